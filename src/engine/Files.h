@@ -1,0 +1,49 @@
+// File access for the game: whole-file reads, atomic replacement, durability. Saves and preferences
+// must survive a crash mid-write, so nothing in the game writes a file in place.
+//
+// Calls that can fail take an optional `error` that receives a one-line reason including the
+// operating system's text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Files {
+public:
+    // The whole file as bytes; nullopt when it is missing, not a regular file or unreadable.
+    static std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
+
+    // Writes `bytes` to TempPathFor(path), flushes (and fsyncs when asked), then renames it over
+    // `path`; with `fsync` the folder is synced too so the rename itself is durable. On failure the
+    // temporary file is removed and the previous `path` is left as it was. One writer per path at a
+    // time: concurrent writers would share the temporary name.
+    static bool WriteAtomic(const std::string& path, std::string_view bytes, bool fsync,
+                            std::string* error = nullptr);
+    // "<path>.tmp", beside the target so the rename never crosses file systems.
+    static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+
+    static bool Fsync(const std::string& path, std::string* error = nullptr);
+    // File systems that cannot sync a folder (EINVAL) count as success.
+    static bool FsyncDir(const std::string& dir, std::string* error = nullptr);
+
+    static bool Exists(const std::string& path);
+    static bool IsDirectory(const std::string& path);
+    static bool IsFile(const std::string& path);  // a regular file (symlinks followed)
+    // Removes a file or an empty folder. True when nothing is left at `path`, including when there
+    // was nothing to begin with.
+    static bool Remove(const std::string& path, std::string* error = nullptr);
+    // Replaces `to` when it is a file.
+    static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // True when `dir` is a folder afterwards.
+    static bool CreateDirectories(const std::string& dir, std::string* error = nullptr);
+    // Entry names (not paths) in byte order; empty when `dir` is not a readable folder.
+    static std::vector<std::string> ListDir(const std::string& dir);
+    // The folder part of `path` ("." when there is none).
+    static std::string ParentOf(const std::string& path);
+};
+
+}  // namespace engine

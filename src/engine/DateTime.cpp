@@ -11,19 +11,19 @@ namespace engine {
 namespace {
 
 constexpr int kDaysPerYear = 365;
-constexpr int kDaysPer4Years = kDaysPerYear * 4 + 1;         // 1461
-constexpr int kDaysPer100Years = kDaysPer4Years * 25 - 1;    // 36524
-constexpr int kDaysPer400Years = kDaysPer100Years * 4 + 1;   // 146097
+constexpr int kDaysPer4Years = kDaysPerYear * 4 + 1;        // 1461
+constexpr int kDaysPer100Years = kDaysPer4Years * 25 - 1;   // 36524
+constexpr int kDaysPer400Years = kDaysPer100Years * 4 + 1;  // 146097
 
 constexpr int kDaysToMonth365[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 constexpr int kDaysToMonth366[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 
-struct DateParts {
+struct DateFields {
     int year, month, day, dayOfYear;
 };
 
 // Splits a day number (days since 0001-01-01) along the 400/100/4/1-year cycles of the calendar.
-DateParts SplitDays(int64_t dayNumber) {
+DateFields SplitDays(int64_t dayNumber) {
     int n = static_cast<int>(dayNumber);
     int y400 = n / kDaysPer400Years;
     n -= y400 * kDaysPer400Years;
@@ -42,7 +42,7 @@ DateParts SplitDays(int64_t dayNumber) {
     return {y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1, m, n - days[m - 1] + 1, n + 1};
 }
 
-DateParts PartsOf(int64_t ticks) { return SplitDays(ticks / TimeSpan::TicksPerDay); }
+DateFields FieldsOf(int64_t ticks) { return SplitDays(ticks / TimeSpan::TicksPerDay); }
 
 bool ValidDate(int year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
@@ -130,8 +130,8 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     year = ClampInt(year, 1, 9999);
     month = ClampInt(month, 1, 12);
     day = ClampInt(day, 1, DaysInMonth(year, month));
-    ticks_ = ToTicks(year, month, day, ClampInt(hour, 0, 23), ClampInt(minute, 0, 59), ClampInt(second, 0, 59),
-                     ClampInt(millisecond, 0, 999));
+    ticks_ = ToTicks(year, month, day, ClampInt(hour, 0, 23), ClampInt(minute, 0, 59),
+                     ClampInt(second, 0, 59), ClampInt(millisecond, 0, 999));
 }
 
 std::optional<DateTime> DateTime::Make(int year, int month, int day, int hour, int minute, int second,
@@ -148,10 +148,10 @@ int DateTime::DaysInMonth(int year, int month) {
     return days[month] - days[month - 1];
 }
 
-int DateTime::Year() const { return PartsOf(ticks_).year; }
-int DateTime::Month() const { return PartsOf(ticks_).month; }
-int DateTime::Day() const { return PartsOf(ticks_).day; }
-int DateTime::DayOfYear() const { return PartsOf(ticks_).dayOfYear; }
+int DateTime::Year() const { return FieldsOf(ticks_).year; }
+int DateTime::Month() const { return FieldsOf(ticks_).month; }
+int DateTime::Day() const { return FieldsOf(ticks_).day; }
+int DateTime::DayOfYear() const { return FieldsOf(ticks_).dayOfYear; }
 
 DateTime DateTime::AddUnits(double value, int64_t ticksPerUnit) const {
     if (std::isnan(value)) return *this;
@@ -169,7 +169,7 @@ DateTime DateTime::AddMonths(int months) const {
     // 120000 months span the whole calendar; anything beyond cannot land inside it.
     if (months > 120'000) return MaxValue();
     if (months < -120'000) return MinValue();
-    DateParts p = PartsOf(ticks_);
+    DateFields p = FieldsOf(ticks_);
     int i = p.month - 1 + months;
     int year, month;
     if (i >= 0) {
@@ -192,7 +192,7 @@ DateTime DateTime::AddYears(int years) const {
 }
 
 std::string DateTime::ToText() const {
-    DateParts p = PartsOf(ticks_);
+    DateFields p = FieldsOf(ticks_);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, Hour(), Minute(),
                   Second());

@@ -42,7 +42,7 @@ public:
     static bool CreateDirectories(const std::string& dir, std::string* error = nullptr);
     // Entry names (not paths) in byte order; empty when `dir` is not a readable folder.
     static std::vector<std::string> ListDir(const std::string& dir);
-    // The folder part of `path` ("." when there is none).
+    // The folder holding `path` ("." when it names none).
     static std::string ParentOf(const std::string& path);
 };
 

@@ -54,7 +54,8 @@ std::optional<float> FloatFromJson(const Json& j) {
     const std::string& s = j.get_ref<const std::string&>();
     unsigned bits = 0;
     int used = 0;
-    if (s.size() != 10 || std::sscanf(s.c_str(), "0x%8x%n", &bits, &used) != 1 || used != 10) return std::nullopt;
+    if (s.size() != 10 || std::sscanf(s.c_str(), "0x%8x%n", &bits, &used) != 1 || used != 10)
+        return std::nullopt;
     float f = std::bit_cast<float>(static_cast<uint32_t>(bits));
     if (std::isfinite(f)) return std::nullopt;  // finite values are always written as numbers
     return f;
@@ -83,9 +84,14 @@ bool Parse(const std::string& text, std::map<std::string, Value, std::less<>>& o
         for (const auto& [key, j] : it->items()) {
             std::optional<Value> v;
             if (section[0] == 'i') {
-                if (j.is_number_integer() && j.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                    j.get<int64_t>() <= std::numeric_limits<int>::max())
+                // Unsigned first: a huge unsigned read as int64 would wrap into range.
+                constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+                if (j.is_number_unsigned()) {
+                    uint64_t u = j.get<uint64_t>();
+                    if (u <= static_cast<uint64_t>(hi)) v = static_cast<int>(u);
+                } else if (j.is_number_integer() && j.get<int64_t>() >= lo && j.get<int64_t>() <= hi) {
                     v = static_cast<int>(j.get<int64_t>());
+                }
             } else if (section[0] == 'f') {
                 if (auto f = FloatFromJson(j)) v = *f;
             } else if (j.is_string()) {
@@ -147,7 +153,8 @@ bool Write(PrefsState& s, bool fsync) {
 bool SameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     // Bit comparison so that -0 replaces 0 and a NaN compares equal to itself.
-    if (const float* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
     return a == b;
 }
 

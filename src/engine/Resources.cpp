@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-// Resource paths are relative and stay inside the content folder. Empty parts ("a//b") and "." are
+// Resource paths are relative and stay inside the content folder. Empty segments ("a//b") and "." are
 // harmless, so only the ways out are refused.
 bool IsSafe(std::string_view path) {
     if (!path.empty() && path.front() == '/') return false;
@@ -36,7 +36,8 @@ std::string StripExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-void Collect(const std::string& dir, const std::string& prefix, bool recursive, std::vector<std::string>& out) {
+void Collect(const std::string& dir, const std::string& prefix, bool recursive,
+             std::vector<std::string>& out) {
     for (const std::string& name : Files::ListDir(dir)) {
         if (name.empty() || name.front() == '.') continue;
         std::string full = Paths::Combine(dir, name);

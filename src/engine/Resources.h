@@ -14,7 +14,7 @@ namespace engine {
 class Resources {
 public:
     // The text of the resource: tries "<path>.json", then "<path>.txt", then the exact name. A path
-    // that would leave the content folder (absolute, a ".." part, a backslash) gives nullopt and a
+    // that would leave the content folder (absolute, a ".." step, a backslash) gives nullopt and a
     // warning; a missing resource gives nullopt quietly (callers decide whether that is an error).
     static std::optional<std::string> LoadText(std::string_view resourcePath);
     static bool Exists(std::string_view resourcePath);

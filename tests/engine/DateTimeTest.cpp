@@ -256,7 +256,7 @@ TEST(DateTime_Text, TextRoundTripsToTheSecond) {
         DateTime::MinValue(),
         DateTime(9999, 12, 31, 23, 59, 59),
         DateTime(2024, 2, 29, 0, 0, 1),
-        DateTime(2024, 2, 29, 0, 0, 1, 999).AddTicks(9999),  // the sub-second part is dropped
+        DateTime(2024, 2, 29, 0, 0, 1, 999).AddTicks(9999),  // sub-second ticks are dropped
     };
     EXPECT_EQ(samples[0].ToText(), "2026-12-22 21:05:09");
     EXPECT_EQ(samples[0].ToIso8601(), "2026-12-22T21:05:09");

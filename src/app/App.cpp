@@ -1,11 +1,29 @@
 #include "app/App.h"
 
-#include <cstdio>
+#include <iostream>
+
+#include "app/Headless.h"
+#include "app/Options.h"
 
 namespace hexstack::app {
 
-int Main(int, char**) {
-    std::fprintf(stderr, "hexstack: nothing to run yet\n");
+int Main(int argc, char** argv) {
+    std::string error;
+    auto options = ParseOptions(argc, argv, &error);
+    if (!options) {
+        std::cerr << "hexstack: " << error << "\n" << Usage();
+        return 2;
+    }
+    if (options->command == "help") {
+        std::cout << Usage();
+        return 0;
+    }
+    if (!options->command.empty()) {
+        std::cerr << "hexstack: unknown command '" << options->command << "'\n" << Usage();
+        return 2;
+    }
+    if (options->headless) return RunHeadless(*options);
+    std::cerr << "hexstack: this build has no window front-end yet; run with --headless --script FILE\n";
     return 2;
 }
 

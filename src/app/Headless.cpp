@@ -1,0 +1,89 @@
+#include "app/Headless.h"
+
+#include <iostream>
+#include <thread>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "shell/GameSetup.h"
+
+namespace hexstack::app {
+
+void ApplyCommonOptions(const Options& options) {
+    if (!options.dataDir.empty()) engine::Paths::SetPersistentDataPath(options.dataDir);
+    if (!options.contentDir.empty()) engine::Paths::SetContentPath(options.contentDir);
+    if (options.seed) engine::Random::Seed(*options.seed);
+}
+
+HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
+    platform::HeadlessPlatform::Options po;
+    po.width = options.width;
+    po.height = options.height;
+    platform_ = std::make_unique<platform::HeadlessPlatform>(po);
+    StartWorld();
+}
+
+HeadlessHost::~HeadlessHost() { StopWorld(); }
+
+void HeadlessHost::StartWorld() {
+    world_ = std::make_unique<engine::World>();
+    GameOptions game;
+    game.dev = options_.dev;
+    game.backendUrl = options_.backendUrl;
+    game.headless = true;
+    GameSetup::Install(*world_, game);
+    paceStart_ = std::chrono::steady_clock::now();
+    pacedFrames_ = 0;
+}
+
+void HeadlessHost::StopWorld() {
+    if (!world_) return;
+    world_->SendAppQuit();
+    world_.reset();
+    engine::Prefs::Flush();
+}
+
+void HeadlessHost::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        platform_->AdvanceFrame();
+        world_->Step(platform_->frameTime());
+        if (!options_.fast) {
+            // Keep to real time so a watcher sees what a player would.
+            ++pacedFrames_;
+            auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(pacedFrames_ * platform_->frameTime()));
+            std::this_thread::sleep_until(due);
+        }
+    }
+}
+
+bool HeadlessHost::Restart(std::string* error) {
+    (void)error;
+    StopWorld();
+    engine::Prefs::Reload();
+    StartWorld();
+    return true;
+}
+
+void HeadlessHost::Print(const std::string& line) { std::cout << line << std::endl; }
+
+int RunHeadless(const Options& options) {
+    if (options.script.empty()) {
+        std::cerr << "hexstack: --headless needs --script FILE (see docs/scripting.md)\n";
+        return 2;
+    }
+    std::string error;
+    auto text = engine::Files::ReadAll(options.script, &error);
+    if (!text) {
+        std::cerr << "hexstack: cannot read the script '" << options.script << "': " << error << "\n";
+        return 2;
+    }
+    ApplyCommonOptions(options);
+    HeadlessHost host(options);
+    return engine::ScriptRunner::Run(host, *text, options.script, std::cerr);
+}
+
+}  // namespace hexstack::app

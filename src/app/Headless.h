@@ -1,0 +1,43 @@
+// Running the game without a window: a world on a virtual clock, driven by a script.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/Script.h"
+#include "engine/World.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace hexstack::app {
+
+class HeadlessHost : public engine::ScriptHost {
+public:
+    explicit HeadlessHost(const Options& options);
+    ~HeadlessHost() override;
+
+    engine::World& world() override { return *world_; }
+    double frameTime() const override { return platform_->frameTime(); }
+    void RunFrames(int frames) override;
+    bool Restart(std::string* error) override;
+    void Print(const std::string& line) override;
+
+    platform::HeadlessPlatform& platform() { return *platform_; }
+
+private:
+    void StartWorld();
+    void StopWorld();
+
+    Options options_;
+    std::unique_ptr<platform::HeadlessPlatform> platform_;
+    std::unique_ptr<engine::World> world_;
+    std::chrono::steady_clock::time_point paceStart_;
+    long long pacedFrames_ = 0;
+};
+
+// Applies the options every run shares (data folder, content folder, seed).
+void ApplyCommonOptions(const Options& options);
+int RunHeadless(const Options& options);
+
+}  // namespace hexstack::app

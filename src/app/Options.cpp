@@ -1,0 +1,83 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+#include "engine/Script.h"
+
+namespace hexstack::app {
+
+std::string Usage() {
+    return "usage:\n"
+           "  hexstack [options]                        play in a window\n"
+           "  hexstack --headless --script FILE [opts]  play without a window, driven by a script\n"
+           "  hexstack sim SCENARIO.json                resolve scripted placements, print JSON\n"
+           "  hexstack levels --check                   validate every packaged level\n"
+           "  hexstack notifications                    list scheduled local notifications\n"
+           "options:\n"
+           "  --data-dir DIR   persistent data folder (save file, preferences)\n"
+           "  --content DIR    packaged content folder\n"
+           "  --seed N         fix the random seed\n"
+           "  --backend URL    backend base address\n"
+           "  --size WxH       window or off-screen size in pixels (default 540x960)\n"
+           "  --fast           headless: run frames as fast as possible\n"
+           "  --dev            show the developer controls\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
+    Options o;
+    auto value = [&](int& i, const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= argc) {
+            *error = flag + " needs a value";
+            return std::nullopt;
+        }
+        return std::string(argv[++i]);
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--backend" || a == "--seed" ||
+                   a == "--size") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            if (a == "--script") o.script = *v;
+            else if (a == "--data-dir") o.dataDir = *v;
+            else if (a == "--content") o.contentDir = *v;
+            else if (a == "--backend") o.backendUrl = *v;
+            else if (a == "--seed") {
+                long long n;
+                if (!engine::ParseInt(*v, n) || n < 0) {
+                    *error = "--seed needs a whole number >= 0, not '" + *v + "'";
+                    return std::nullopt;
+                }
+                o.seed = static_cast<uint64_t>(n);
+            } else {
+                auto x = v->find('x');
+                long long w = 0, h = 0;
+                if (x == std::string::npos || !engine::ParseInt(v->substr(0, x), w) ||
+                    !engine::ParseInt(v->substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                    *error = "--size needs WIDTHxHEIGHT between 64 and 8192, not '" + *v + "'";
+                    return std::nullopt;
+                }
+                o.width = static_cast<int>(w);
+                o.height = static_cast<int>(h);
+            }
+        } else if (a == "--help" || a == "-h") {
+            o.command = "help";
+        } else if (!a.empty() && a[0] == '-' && o.command.empty()) {
+            *error = "unknown option '" + a + "'";
+            return std::nullopt;
+        } else if (o.command.empty()) {
+            o.command = a;
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    return o;
+}
+
+}  // namespace hexstack::app

@@ -1,0 +1,30 @@
+// The command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexstack::app {
+
+struct Options {
+    std::string command;  // "" (play), "sim", "levels", "notifications", ...
+    bool headless = false;
+    bool fast = false;
+    bool dev = false;
+    std::string script;
+    std::string dataDir;
+    std::string contentDir;
+    std::string backendUrl;
+    std::optional<uint64_t> seed;
+    int width = 540;
+    int height = 960;
+    std::vector<std::string> rest;  // the command's own arguments
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
+std::string Usage();
+
+}  // namespace hexstack::app

@@ -1,0 +1,27 @@
+// Scene changes with the additive "Loading" overlay (and a window for an app-open ad). One per
+// run; survives scene changes.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+class SceneController : public engine::Component {
+public:
+    static constexpr const char* LOADING_SCENE = "Loading";
+    static SceneController* Instance() { return instance; }
+
+    // Starts the loading routine; showAOA allows an app-open ad during the load.
+    void LoadScene(const std::string& sceneName, bool showAOA);
+
+    bool isLoading = false;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine CoLoad(std::string sceneName, bool showAOA);
+    static inline SceneController* instance = nullptr;
+};

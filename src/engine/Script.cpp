@@ -117,6 +117,22 @@ void ScriptCommands::RegisterBuiltins() {
             return ScriptResult::Failed("expect " + line.args[1] + ": wanted " + want.dump() + ", got " + got->dump());
         return ScriptResult::Ok();
     });
+    Register("pause", "pause", [](ScriptHost& host, const ScriptLine& line) {
+        if (auto r = NeedArgs(line, 0, "pause"); r.kind != ScriptResult::Kind::Ok) return r;
+        host.world().SendAppPause(true);
+        return ScriptResult::Ok();
+    });
+    Register("resume", "resume", [](ScriptHost& host, const ScriptLine& line) {
+        if (auto r = NeedArgs(line, 0, "resume"); r.kind != ScriptResult::Kind::Ok) return r;
+        host.world().SendAppPause(false);
+        return ScriptResult::Ok();
+    });
+    Register("restart", "restart", [](ScriptHost& host, const ScriptLine& line) {
+        if (auto r = NeedArgs(line, 0, "restart"); r.kind != ScriptResult::Kind::Ok) return r;
+        std::string error;
+        if (!host.Restart(&error)) return ScriptResult::Error("restart failed: " + error);
+        return ScriptResult::Ok();
+    });
     Register("quit", "quit", [](ScriptHost& host, const ScriptLine& line) {
         if (auto r = NeedArgs(line, 0, "quit"); r.kind != ScriptResult::Kind::Ok) return r;
         host.Quit(0);

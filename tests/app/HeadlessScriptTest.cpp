@@ -1,0 +1,96 @@
+// Runs the real hexstack binary headless with small scripts and checks exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code;
+    std::string output;  // stdout and stderr
+};
+
+class HeadlessScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("hexstack-headless-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult RunScript(const std::string& script) {
+        fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " + (dir / "data").string() +
+                          " --script " + file.string() + " 2>&1";
+        RunResult r{0, {}};
+        FILE* p = ::popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+        int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(HeadlessScript, Script_ExitCodesAndLineNumbers) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int code;
+        const char* mentions;
+    } cases[] = {
+        {"a clean run", "# comment\n\nwait 0.5\nframes 2\nexpect frame 32\n", 0, ""},
+        {"quit ends early", "quit\nexpect frame 999\n", 0, ""},
+        {"a failed expectation", "frames 1\nexpect frame 5\n", 1, "line 2: expect frame: wanted 5, got 1"},
+        {"a missing path", "expect nothing.here 1\n", 1, "'nothing' not found"},
+        {"an unknown command stops before running", "frames 1\nfly away\n", 2, "line 2: unknown command 'fly'"},
+        {"a malformed argument", "wait soon\n", 2, "line 1: wait needs a number"},
+        {"too many arguments", "frames 1 2\n", 2, "usage: frames N"},
+        {"an unterminated quote", "expect scenes.active \"Home\n", 2, "line 1: unterminated quote"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = RunScript(c.script);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(HeadlessScript, Script_DumpWritesTheObservableState) {
+    fs::path dump = dir / "state.json";
+    RunResult r = RunScript("frames 3\ndump " + dump.string() + "\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(dump);
+    nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["frame"], 3);
+    EXPECT_TRUE(doc.contains("scenes"));
+    EXPECT_TRUE(doc["scenes"].contains("active"));
+    EXPECT_TRUE(doc["objects"].is_object());
+}
+
+TEST_F(HeadlessScript, Script_MissingScriptFileIsAClearError) {
+    std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --script " + (dir / "nope.txt").string() + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = ::pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("cannot read the script"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "progress/EnergySystem.h"
+
+#include "engine/Clock.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "progress/DataControl.h"
+#include "shell/Constants.h"
+#include "shell/MessageManager.h"
+
+void EnergySystem::OnCreate() {
+    if (instance && instance != this) {
+        world().Destroy(&object());
+        return;
+    }
+    instance = this;
+}
+
+void EnergySystem::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+bool EnergySystem::IsInfiniteAvailable() const {
+    DataControl* store = DataControl::Instance();
+    if (!store) return false;
+    auto start = engine::DateTime::Parse(store->gameData.lastAddInfiniteHeartTime);
+    if (!start) return false;
+    engine::TimeSpan elapsed = engine::Clock::LocalNow() - *start;
+    if (elapsed < engine::TimeSpan::Zero()) return false;
+    return elapsed.TotalMinutes() < store->gameData.GetResource(Constants::Item::INFINITE_LIFE);
+}
+
+void EnergySystem::SetFragInfiniteTimer() {
+    DataControl* store = DataControl::Instance();
+    if (!store || IsInfiniteAvailable()) return;
+    store->gameData.lastAddInfiniteHeartTime = engine::Clock::LocalNow().ToText();
+}
+
+void EnergySystem::OnEnergyChangeStateInvoke() {
+    Publish(GameEventType::OnEnergyChangeState);
+}

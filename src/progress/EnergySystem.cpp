@@ -13,6 +13,7 @@ void EnergySystem::OnCreate() {
         return;
     }
     instance = this;
+    world().DontDestroyOnLoad(&object());
 }
 
 void EnergySystem::OnDestroy() {
@@ -37,4 +38,15 @@ void EnergySystem::SetFragInfiniteTimer() {
 
 void EnergySystem::OnEnergyChangeStateInvoke() {
     Publish(GameEventType::OnEnergyChangeState);
+}
+
+void EnergySystem::UseEnergy(int value) {
+    DataControl* store = DataControl::Instance();
+    if (!store || IsInfiniteAvailable()) return;
+    int energy = store->GetResource(Constants::Item::HEART);
+    auto anchor = engine::DateTime::Parse(store->gameData.lastUseHeartTime);
+    engine::DateTime now = engine::Clock::LocalNow();
+    bool intervalPassed = !anchor || (now - *anchor).TotalSeconds() > regenRate;
+    if (intervalPassed || energy >= maxEnergy) store->gameData.lastUseHeartTime = now.ToText();
+    store->UseResource(Constants::Item::HEART, value, true);
 }

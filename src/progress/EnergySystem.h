@@ -1,6 +1,6 @@
 // Lives ("c_3") and periods of unlimited energy ("c_2" minutes from lastAddInfiniteHeartTime). The
-// balances and times live in the player store; this service owns the rules. One instance; a
-// second copy destroys itself.
+// balances and times live in the player store; this service owns the rules. One instance for the
+// whole run; a second copy destroys itself.
 #pragma once
 
 #include "engine/Component.h"
@@ -19,6 +19,9 @@ class EnergySystem : public engine::Component {
     // so a grant during a running period lengthens it. Saved with the store's next save.
     void SetFragInfiniteTimer();
     void OnEnergyChangeStateInvoke();
+    // Spends energy unless an infinite period runs. A fresh regeneration clock starts when energy
+    // was full or the last interval has already passed.
+    void UseEnergy(int value);
 
     void OnCreate() override;
     void OnDestroy() override;

@@ -1,7 +1,11 @@
 #include "shell/SceneController.h"
 
+#include <memory>
+
+#include "ads/AdsController.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 void SceneController::OnCreate() {
@@ -25,9 +29,50 @@ void SceneController::LoadScene(const std::string& sceneName, bool showAOA) {
 }
 
 engine::Routine SceneController::CoLoad(std::string sceneName, bool showAOA) {
-    (void)showAOA;
+    // A load requested while another runs goes ahead after one frame; nothing queues it.
+    if (isLoading) co_await engine::NextFrame();
     isLoading = true;
-    auto op = world().scenes().Load(sceneName);
-    co_await engine::WaitUntil([op] { return op->isDone; });
+    auto& scenes = world().scenes();
+    std::string previous = scenes.Active() ? scenes.Active()->name() : std::string();
+
+    auto overlay = scenes.LoadAsync(LOADING_SCENE, engine::LoadSceneMode::Additive);
+    while (!overlay->isDone || engine::Time::timeScale() == 0) co_await engine::WaitRealtime(0.15f);
+
+    if (!previous.empty() && previous != LOADING_SCENE) {
+        auto unload = scenes.UnloadAsync(previous);
+        while (!unload->isDone) co_await engine::WaitRealtime(0.15f);
+    }
+
+    if (showAOA) {
+        // Up to 5 s for an app-open ad; asked again every frame until one shows or time runs out.
+        struct Window {
+            float remaining = 5;
+            bool showing = false;
+        };
+        auto window = std::make_shared<Window>();
+        while (window->remaining > 0) {
+            AdsController* ads = AdsController::Instance();
+            if (window->showing) {
+                if (ads) ads->HideBannerAds();
+            } else {
+                window->remaining -= engine::Time::deltaTime();
+                if (ads)
+                    ads->ShowOpenAds([window] { window->showing = true; },
+                                     [window] {
+                                         window->showing = false;
+                                         window->remaining = 0;
+                                     });
+            }
+            co_await engine::NextFrame();
+        }
+    }
+
+    auto target = scenes.LoadAsync(sceneName, engine::LoadSceneMode::Additive);
+    while (!target->isDone) co_await engine::NextFrame();
+    if (engine::Scene* s = scenes.GetByName(sceneName)) scenes.SetActive(s);
+    else engine::Log::Error("scene '" + sceneName + "' could not be loaded");
+
+    co_await engine::Wait(1.0f);
+    scenes.UnloadAsync(LOADING_SCENE);
     isLoading = false;
 }

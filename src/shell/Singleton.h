@@ -39,3 +39,13 @@ private:
     static inline T* mInstance = nullptr;
     bool duplicate_ = false;
 };
+
+// A Singleton that lives for the whole run: the first one moves to the persistent scene.
+template <typename T>
+class PersistentSingleton : public Singleton<T> {
+public:
+    void OnCreate() override {
+        Singleton<T>::OnCreate();
+        if (!this->IsDuplicate()) this->world().DontDestroyOnLoad(&this->object());
+    }
+};

@@ -5,3 +5,11 @@ void TrackingController::WeeklyTaskTracking(const WeeklyTask& task, TaskQuestSta
     (void)task;
     (void)status;
 }
+
+void TrackingController::LevelStart() {}
+void TrackingController::LevelEnd(bool) {}
+void TrackingController::ReceiveResourceLog(const ItemValue&, const std::string&, const std::string&) {}
+void TrackingController::SpendResourceLog(const ItemValue&, const std::string&, const std::string&) {}
+void TrackingController::FunnelStart(const std::string&) {}
+void TrackingController::Funnel(const std::string&, int, const std::string&) {}
+void TrackingController::AdjustTrackEvent(const std::string&, int) {}

@@ -1,6 +1,9 @@
 // The game's reports of what the player does, fanned out to the analytics receivers.
 #pragma once
 
+#include <string>
+
+#include "progress/ItemValue.h"
 #include "progress/WeeklyTask.h"
 #include "tracking/TaskQuestStatus.h"
 
@@ -8,4 +11,12 @@ class TrackingController {
   public:
     // A weekly task started (a new set was drawn) or reached its target.
     static void WeeklyTaskTracking(const WeeklyTask& task, TaskQuestStatus status);
+    static void LevelStart();
+    static void LevelEnd(bool isWin);
+    static void ReceiveResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
+    static void SpendResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
+    static void FunnelStart(const std::string& funnelName);
+    static void Funnel(const std::string& funnelName, int step, const std::string& stepName);
+    // An attribution event by its callback key ("complete_level_1"), with the level number.
+    static void AdjustTrackEvent(const std::string& callbackKey, int level);
 };

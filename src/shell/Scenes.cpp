@@ -1,0 +1,194 @@
+#include "shell/Scenes.h"
+
+#include "ads/AdsController.h"
+#include "audio/AudioController.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+#include "notifications/NotificationManager.h"
+#include "progress/DataControl.h"
+#include "progress/EnergySystem.h"
+#include "progress/ProgressScreens.h"
+#include "progress/RewardPopupUI.h"
+#include "puzzle/GameController.h"
+#include "shell/CameraController.h"
+#include "shell/GlobalControll.h"
+#include "shell/MessageManager.h"
+#include "shell/SceneController.h"
+#include "shell/ScreenTemplate.h"
+#include "shell/SplashControl.h"
+#include "shell/StageControl.h"
+#include "shell/UIController.h"
+#include "tracking/PliqController.h"
+#include "tutorial/TutorialController.h"
+#include "ui/EndUI.h"
+#include "ui/GameplayUI.h"
+#include "ui/HomeUI.h"
+#include "ui/NotificationPopup.h"
+#include "ui/SettingPopup.h"
+
+using namespace engine;
+
+namespace {
+
+const Color kBackground = Color::FromRGBA8(0x2B3A67FF);
+const Color kCream = Color::FromRGBA8(0xFDF6E3FF);
+const Color kInk = Color::FromRGBA8(0x3B2F2FFF);
+
+// Sort orders of the screens: the HUD at the back, popups above, the loading overlay on top.
+enum SortOrder { kHome = 0, kHud = 10, kEnd = 20, kRewards = 30, kPopups = 40, kLoading = 1000 };
+
+ui::Text* Label(Object* parent, const std::string& name, const std::string& text, float size, Vec2 anchorMin,
+                Vec2 anchorMax, Vec2 sizeDelta) {
+    ui::Text* t = ui::MakeText(parent, name, text, size, kCream);
+    if (auto* rt = t->Get<ui::RectTransform>()) {
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->sizeDelta = sizeDelta;
+    }
+    t->bold = true;
+    return t;
+}
+
+// Four loading dots side by side below the middle of `parent`.
+std::vector<ui::Image*> Dots(Object* parent, float startAlpha) {
+    std::vector<ui::Image*> dots;
+    for (int i = 0; i < 4; ++i) {
+        ui::Image* d = ui::MakeImage(parent, "Dot" + std::to_string(i), {36, 36}, {-90.0f + 60.0f * i, -220}, kCream);
+        d->shape = ui::ImageShape::Circle;
+        d->color.a = startAlpha;
+        dots.push_back(d);
+    }
+    return dots;
+}
+
+void BuildBootstrap(World& w, Scene&) {
+    Object* services = w.Create("Services");
+    services->Add<GlobalControll>();
+    services->Add<DontDestroyController>();
+    services->Add<MessageManager>();
+    services->Add<SceneController>();
+    services->Add<AdsController>();
+    services->Add<AudioController>();
+    services->Add<NotificationManager>();
+    services->Add<PliqController>();
+    services->Add<EnergySystem>();
+
+    Object* canvas = ui::MakeCanvas(w, "BootstrapCanvas", kHome);
+    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
+    Label(canvas, "Logo", "hexstack", 120, {0, 0.5f}, {1, 0.5f}, {0, 200});
+    w.Create("Bootstrap")->Add<Bootstrap>();
+}
+
+void BuildSplash(World& w, Scene&) {
+    Object* canvas = ui::MakeCanvas(w, "SplashCanvas", kHome);
+    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
+    Label(canvas, "Title", "hexstack", 120, {0, 0.55f}, {1, 0.55f}, {0, 200});
+    auto* splash = canvas->Add<SplashControl>();
+    splash->timeLoad = 2.0f;
+    splash->dot = Dots(canvas, 0.0f);
+    splash->text = Label(canvas, "Loading", "Loading", 48, {0, 0.32f}, {1, 0.32f}, {0, 80});
+    w.Create("DataControl")->Add<DataControl>();
+}
+
+void BuildLoading(World& w, Scene&) {
+    Object* canvas = ui::MakeCanvas(w, "LoadingCanvas", kLoading);
+    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
+    auto* loading = canvas->Add<LoadingSceneController>();
+    loading->dot = Dots(canvas, 1.0f);
+    loading->text = Label(canvas, "Loading", "Loading", 48, {0, 0.32f}, {1, 0.32f}, {0, 80});
+}
+
+// Every screen template the UI controller can make. Screens without their own art yet use the
+// common frame.
+void InstallScreenTemplates(UIController* ui) {
+    ui->playUIObject = [](Object* p) { return screens::Make<GameplayUI>(p, "GameplayUI", kHud, "", false); };
+    ui->endUIObject = [](Object* p) { return screens::Make<EndUI>(p, "EndUI", kEnd, "Level End"); };
+    ui->settingUIObject = [](Object* p) { return screens::Make<SettingPopup>(p, "SettingPopup", kPopups, "Settings"); };
+    ui->dailyRewardUIObject = [](Object* p) {
+        return screens::Make<DailyRewardUI>(p, "DailyRewardUI", kRewards, "Daily Rewards");
+    };
+    ui->weeklyQuestUIObject = [](Object* p) {
+        return screens::Make<WeeklyQuestUI>(p, "WeeklyQuestUI", kRewards, "Weekly Quests");
+    };
+    ui->rewardPopupObject = [](Object* p) { return screens::Make<RewardPopupUI>(p, "RewardPopupUI", kPopups, ""); };
+    ui->notiPopupObject = [](Object* p) {
+        return screens::Make<NotificationPopup>(p, "NotificationPopup", kPopups, "");
+    };
+    ui->rewardUIObject = [](Object* p) { return screens::Make<RewardUI>(p, "RewardUI", kRewards, "Rewards"); };
+    ui->notiLoseLife = [](Object* p) {
+        return screens::Make<NotificationLoseLife>(p, "NotificationLoseLife", kPopups, "Lose a life?");
+    };
+    ui->GetLifePopup = [](Object* p) {
+        return screens::Make<OutOfEnergyPopup>(p, "OutOfEnergyPopup", kPopups, "Out of lives");
+    };
+}
+
+Object* MainCamera(World& w, Vec3 position, Vec3 euler, float size) {
+    Object* o = w.Create("Main Camera");
+    o->SetLocalPosition(position);
+    o->SetLocalEulerAngles(euler);
+    auto* cam = o->Add<Camera>();
+    cam->isMain = true;
+    cam->orthographicSize = size;
+    cam->backgroundColor = kBackground;
+    return o;
+}
+
+void BuildHome(World& w, Scene&) {
+    MainCamera(w, {0, 0, -10}, {0, 0, 0}, 10);
+    Object* controllers = w.Create("Controllers");
+    InstallScreenTemplates(controllers->Add<UIController>());
+    controllers->Add<StageControl>();
+
+    Object* canvas = ui::MakeCanvas(w, "HomeCanvas", kHome);
+    canvas->Add<ui::CanvasGroup>();
+    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
+    auto* home = canvas->Add<HomeUI>();
+    home->levelText = Label(canvas, "LevelText", "", 88, {0, 0.62f}, {1, 0.62f}, {0, 140});
+    home->playButton = ui::MakeButton(canvas, "PlayButton", {520, 170}, {0, -280}, Color::FromRGBA8(0x3CB043FF), "Play");
+    if (auto* label = home->playButton->object().Find("Label"))
+        if (auto* t = label->Get<ui::Text>()) {
+            t->fontSize = 72;
+            t->bold = true;
+            t->color = kCream;
+        }
+    UIController::Instance()->homeUI = home;
+}
+
+void BuildGame(World& w, Scene&) {
+    // An angled view down onto the board plane (y up).
+    Object* cam = MainCamera(w, {0, 20, -20}, {45, 0, 0}, 12.75f);
+    Object* controllers = w.Create("Controllers");
+    auto* ui = controllers->Add<UIController>();
+    InstallScreenTemplates(ui);
+    controllers->Add<StageControl>();
+    auto* cameras = controllers->Add<CameraController>();
+    cameras->mainCam = cam->Get<Camera>();
+    cameras->camerasInScene = {cameras->mainCam};
+    controllers->Add<TutorialController>();
+    w.Create("GameController")->Add<GameController>();
+
+    // Releasing a tap on the empty space around the board disarms an armed booster.
+    Object* plane = w.Create("CancelPlane");
+    plane->SetLocalPosition({0, -0.5f, 0});
+    plane->Add<RectCollider>()->size = {200, 200};
+    plane->Add<CancelPlane>();
+}
+
+}  // namespace
+
+void RegisterScenes(World& world) {
+    world.scenes().Register("Bootstrap", BuildBootstrap);
+    world.scenes().Register("Splash", BuildSplash);
+    world.scenes().Register(SceneController::LOADING_SCENE, BuildLoading);
+    world.scenes().Register("Home", BuildHome);
+    world.scenes().Register("Game", BuildGame);
+}

@@ -1,0 +1,118 @@
+#include "shell/StageControl.h"
+
+#include <string>
+
+#include "audio/AudioController.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "progress/DataControl.h"
+#include "progress/EnergySystem.h"
+#include "progress/WeeklyQuestSystem.h"
+#include "puzzle/GameController.h"
+#include "shell/GlobalControll.h"
+#include "shell/Helper.h"
+#include "shell/MessageManager.h"
+#include "shell/SceneController.h"
+#include "shell/UIController.h"
+#include "tracking/TrackingController.h"
+
+void StageControl::OnCreate() {
+    instance = this;
+    if (AudioController* audio = AudioController::Instance()) audio->PlayMusic(AudioClipName::BGMHome, true);
+}
+
+void StageControl::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void StageControl::StartGame() {
+    DataControl* store = DataControl::Instance();
+    EnergySystem* energy = EnergySystem::Instance();
+    bool infinite = energy && energy->IsInfiniteAvailable();
+    if (!(store && store->HasEnoughResource("c_3", 1)) && !infinite) {
+        if (UIController* ui = UIController::Instance()) ui->ShowBuyEnergyUI();
+        return;
+    }
+    GlobalControll::CurrentStage = ScreenStage::InGame;
+    StartLevel();
+    callEnd = false;
+}
+
+void StageControl::StartLevel() { world().scenes().Load("Game"); }
+
+void StageControl::End(bool isWin) {
+    isLose = !isWin;
+    StartRoutine(CoEnd(isWin));
+}
+
+engine::Routine StageControl::CoEnd(bool isWin) {
+    if (callEnd) co_return;
+    callEnd = true;
+    Publish(GameEventType::OnGameEnd);
+    if (isWin) {
+        int level = Helper::GetCurrentLevel();
+        engine::Log::Info("Win level " + std::to_string(level));
+        if (level == 1 || level == 5 || level == 10)
+            TrackingController::AdjustTrackEvent("complete_level_" + std::to_string(level), level);
+        if (GameController* game = GameController::Instance()) game->EndGameAnim();
+        co_await engine::Wait(0.5f);
+        WeeklyQuestSystem::AddIntoProgress(WeeklyTarget::ClearXConsecutiveLevelsOnFirstTry, 1, -1);
+        TrackingController::LevelEnd(true);
+    } else {
+        co_await engine::Wait(0.1f);
+    }
+    co_await CoEndUI(isWin);
+}
+
+engine::Routine StageControl::CoEndUI(bool isWin) {
+    if (isWin) {
+        if (DataControl* store = DataControl::Instance()) {
+            store->AddResource("c_1", 5, true);
+            TrackingController::ReceiveResourceLog(ItemValue{"c_1", 5}, "PlayGame", "WinLevel");
+            GameController* game = GameController::Instance();
+            store->AddResource("c_5", game ? game->GetCurrentScore() : 0, true);
+        }
+    }
+    if (UIController* ui = UIController::Instance()) ui->ShowEndGame(isWin);
+    co_return;
+}
+
+void StageControl::WinNext() { BackToHome(); }
+
+void StageControl::WinNextCoin(int point) {
+    if (DataControl* store = DataControl::Instance()) {
+        store->AddResource("c_1", 5, true);
+        store->AddResource("c_5", point, true);
+    }
+    TrackingController::ReceiveResourceLog(ItemValue{"c_1", 5}, "VideoAd", "WinLevel");
+    BackToHome();
+}
+
+void StageControl::BackToHome() {
+    if (SceneController* scenes = SceneController::Instance()) scenes->LoadScene("Home", false);
+}
+
+void StageControl::ReStart() {
+    if (DataControl* store = DataControl::Instance()) store->DeleteData();
+    callEnd = false;
+    ReloadScence();
+}
+
+void StageControl::ReloadScence() {
+    engine::Scene* active = world().scenes().Active();
+    if (active) world().scenes().Load(active->name());
+}
+
+void StageControl::OnAppPause(bool paused) {
+    if (!paused) return;
+    GameController* game = GameController::Instance();
+    if (game && !callEnd) {
+        engine::Log::Info("Save Data");
+        game->SaveCurrentData();
+    }
+    if (game && isLose) {
+        if (DataControl* store = DataControl::Instance()) store->DeleteData();
+        if (EnergySystem* energy = EnergySystem::Instance()) energy->UseEnergy(1);
+    }
+}

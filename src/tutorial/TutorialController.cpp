@@ -1,0 +1,4 @@
+#include "tutorial/TutorialController.h"
+
+
+void TutorialController::Init() { tutorialIsActive = false; }

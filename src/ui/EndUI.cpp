@@ -1,0 +1,6 @@
+#include "ui/EndUI.h"
+
+void EndUI::Setup(bool win) {
+    isWin = win;
+    hasResult = true;
+}

@@ -145,7 +145,8 @@ Object* MainCamera(World& w, Vec3 position, Vec3 euler, float size) {
 void BuildHome(World& w, Scene&) {
     MainCamera(w, {0, 0, -10}, {0, 0, 0}, 10);
     Object* controllers = w.Create("Controllers");
-    InstallScreenTemplates(controllers->Add<UIController>());
+    auto* uiController = controllers->Add<UIController>();
+    InstallScreenTemplates(uiController);
     controllers->Add<StageControl>();
 
     Object* canvas = ui::MakeCanvas(w, "HomeCanvas", kHome);
@@ -160,7 +161,7 @@ void BuildHome(World& w, Scene&) {
             t->bold = true;
             t->color = kCream;
         }
-    UIController::Instance()->homeUI = home;
+    uiController->homeUI = home;
 }
 
 void BuildGame(World& w, Scene&) {

@@ -1,0 +1,121 @@
+// The start-up and screen flow, driven in-process through the headless host on a virtual clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Headless.h"
+#include "engine/Files.h"
+#include "engine/Paths.h"
+#include "engine/Prefs.h"
+#include "progress/DataControl.h"
+#include "progress/GameData.h"
+#include "progress/SaveFileFormat.h"
+#include "shell/StageControl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hexstack-flow-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        options.headless = true;
+        options.fast = true;
+        options.dataDir = dir.string();
+        engine::Prefs::ResetForTests();
+    }
+    void TearDown() override {
+        host.reset();
+        engine::Prefs::ResetForTests();
+        engine::Paths::SetPersistentDataPath("");
+        fs::remove_all(dir);
+    }
+    void Start() {
+        hexstack::app::ApplyCommonOptions(options);
+        host = std::make_unique<hexstack::app::HeadlessHost>(options);
+    }
+    std::string Active() {
+        auto* s = host->world().scenes().Active();
+        return s ? s->name() : "";
+    }
+    void WriteSave(const GameData& data) {
+        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(), SaveFileFormat::Encode(data.ToJsonText()), false));
+    }
+
+    fs::path dir;
+    hexstack::app::Options options;
+    std::unique_ptr<hexstack::app::HeadlessHost> host;
+};
+
+TEST_F(Flow, FirstStartGoesStraightIntoTheFirstLevelWithANewSave) {
+    Start();
+    host->RunSeconds(3.5);
+    EXPECT_EQ(Active(), "Splash");
+    host->RunSeconds(10);
+    EXPECT_EQ(Active(), "Game");
+    auto bytes = engine::Files::ReadAll((dir / "data.dat").string());
+    ASSERT_TRUE(bytes.has_value());
+    auto text = SaveFileFormat::Decode(*bytes);
+    ASSERT_TRUE(text.has_value());
+    auto saved = GameData::FromJsonText(*text);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->LevelIndex, 0);
+}
+
+TEST_F(Flow, APlayerWhoWonLevelsStartsAtHome) {
+    GameData data;
+    data.LevelIndex = 3;
+    WriteSave(data);
+    Start();
+    host->RunSeconds(14);
+    EXPECT_EQ(Active(), "Home");
+    EXPECT_EQ(DataControl::Instance()->GetLevelIndex(), 3);
+}
+
+TEST_F(Flow, PausingAfterALossForgetsTheLevelAndTakesALife) {
+    Start();
+    host->RunSeconds(14);
+    ASSERT_EQ(Active(), "Game");
+    DataControl* store = DataControl::Instance();
+    LevelData unfinished;
+    unfinished.level = 1;
+    store->SetLevelData(unfinished);
+    store->SetResource("c_3", 3, true);
+    int lives = store->GetResource("c_3");
+    StageControl::Instance()->End(false);
+    host->RunSeconds(0.5);
+    EXPECT_TRUE(StageControl::Instance()->isLose);
+    host->world().SendAppPause(true);
+    EXPECT_EQ(store->gameData.LevelData.level, -1) << "the lost level is forgotten";
+    EXPECT_EQ(store->GetResource("c_3"), lives - 1) << "and one life is taken";
+    host->world().SendAppPause(false);
+    host->world().SendAppPause(true);
+    EXPECT_EQ(store->GetResource("c_3"), lives - 2) << "isLose stays set in the scene, as a revive leaves it";
+}
+
+TEST_F(Flow, StartingALevelWithoutEnergyOpensTheOutOfEnergyPopup) {
+    GameData data;
+    data.LevelIndex = 2;
+    data.lastUseHeartTime = "2020-01-01 00:00:00";
+    WriteSave(data);
+    Start();
+    host->RunSeconds(14);
+    ASSERT_EQ(Active(), "Home");
+    DataControl::Instance()->SetResource("c_3", 0, true);
+    StageControl::Instance()->StartGame();
+    host->RunFrames(3);
+    EXPECT_EQ(Active(), "Home");
+    EXPECT_NE(host->world().Find("Controllers/OutOfEnergyPopup"), nullptr);
+    DataControl::Instance()->SetResource("c_3", 2, true);
+    StageControl::Instance()->StartGame();
+    host->RunFrames(3);
+    EXPECT_EQ(Active(), "Game");
+}
+
+}  // namespace

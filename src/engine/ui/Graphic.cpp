@@ -1,0 +1,12 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/Object.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+RectTransform* Graphic::rectTransform() const {
+    return object().Get<RectTransform>();
+}
+
+}  // namespace engine::ui

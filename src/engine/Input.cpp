@@ -68,6 +68,15 @@ void Input::PointerCancel(int pointerId) {
     if (p.down || p.queuedDown) p.queuedCancel = true;
 }
 
+void Input::KeyDown(Key key) { queuedKeys_.push_back(key); }
+
+bool Input::GetKeyDown(Key key) {
+    if (!current_) return false;
+    for (Key k : current_->keysThisFrame_)
+        if (k == key) return true;
+    return false;
+}
+
 void Input::AddRaycaster(std::unique_ptr<Raycaster> raycaster) { raycasters_.push_back(std::move(raycaster)); }
 
 bool Input::Raycast(Vec2 screenPosition, RaycastHit& hit) const {
@@ -83,6 +92,8 @@ bool Input::Raycast(Vec2 screenPosition, RaycastHit& hit) const {
 
 void Input::BeginFrame() {
     touches_.clear();
+    keysThisFrame_ = std::move(queuedKeys_);
+    queuedKeys_.clear();
     for (auto& p : pointers_) {
         p.pressedThisFrame = false;
         p.releasedThisFrame = false;
@@ -212,6 +223,8 @@ void Input::DispatchPointer(Pointer& p) {
 
 void Input::Reset() {
     pointers_.clear();
+    queuedKeys_.clear();
+    keysThisFrame_.clear();
     touches_.clear();
     selected_ = nullptr;
 }

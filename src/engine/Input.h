@@ -31,6 +31,9 @@ private:
     static inline float dpiScale_ = 1;
 };
 
+// Keys the game reacts to (the phone's back button arrives as Escape).
+enum class Key { Escape = 0, Enter = 1, Space = 2 };
+
 class Input {
 public:
     explicit Input(World& world);
@@ -52,6 +55,9 @@ public:
     void PointerMove(int pointerId, Vec2 position);
     void PointerUp(int pointerId, Vec2 position);
     void PointerCancel(int pointerId);
+    void KeyDown(Key key);
+    // The key was pressed since the previous frame.
+    static bool GetKeyDown(Key key);
 
     void AddRaycaster(std::unique_ptr<Raycaster> raycaster);
     // Raycasts a screen point through the raycasters (UI first); false when nothing is there.
@@ -86,6 +92,7 @@ private:
     World& world_;
     std::vector<Pointer> pointers_;
     std::vector<Touch> touches_;
+    std::vector<Key> queuedKeys_, keysThisFrame_;
     std::vector<std::unique_ptr<Raycaster>> raycasters_;
     Ref<Object> selected_;
     static inline Input* current_ = nullptr;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Inspector.h"
+#include "engine/ScriptInput.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ bool SameValue(const nlohmann::json& a, const nlohmann::json& b) {
 }  // namespace
 
 void ScriptCommands::RegisterBuiltins() {
+    RegisterInputScriptCommands();
     Register("wait", "wait SECONDS", [](ScriptHost& host, const ScriptLine& line) {
         if (auto r = NeedArgs(line, 1, "wait SECONDS"); r.kind != ScriptResult::Kind::Ok) return r;
         double s;

@@ -1,5 +1,7 @@
 #include "tracking/PliqController.h"
 
+#include "engine/platform/Network.h"
+
 #include "engine/Object.h"
 #include "engine/World.h"
 
@@ -16,11 +18,8 @@ void PliqController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-// The engine has no reachability interface yet; until it does the device counts as offline, which
-// sends the start-up down the path that needs no backend.
-bool PliqController::IsNetworkReachable() {
-    return false;
-}
+// What the platform reports; offline until it says otherwise.
+bool PliqController::IsNetworkReachable() { return engine::Network::IsReachable(); }
 
 // Retention marks each day's event as sent; setting them before a tracking receiver exists would
 // lose those events for good, so this waits for the receivers.

@@ -1,0 +1,32 @@
+// Facts about the device the game runs on (for tracking records, the support mail and the backend
+// login). The platform installs its own; the default describes an unknown device honestly.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct DeviceInfo {
+    std::string deviceId;        // stable per installation
+    std::string model = "unknown";
+    std::string operatingSystem = "unknown";
+    std::string language = "en";  // two-letter code
+    std::string country = "";     // two-letter code when known
+    std::string appVersion = HEXSTACK_VERSION;
+    std::string platformName = "unknown";  // "desktop", "headless", later "android"
+};
+
+class Device {
+public:
+    static void SetInfo(DeviceInfo info) { Slot() = std::move(info); }
+    static const DeviceInfo& Info() { return Slot(); }
+
+private:
+    static DeviceInfo& Slot() {
+        static DeviceInfo info;
+        return info;
+    }
+};
+
+}  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -192,6 +193,28 @@ void RoutineScheduler::Clear() {
 
 std::size_t RoutineScheduler::Count() const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; }));
+}
+
+double RoutineScheduler::SecondsUntilNextWake() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_) {
+        if (e.cancelled || !e.top) continue;
+        Routine::Handle h = e.top;
+        while (h.promise().wait == WaitKind::Child && h.promise().child) h = h.promise().child;
+        const auto& p = h.promise();
+        switch (p.wait) {
+            case WaitKind::GameSeconds:
+                if (Time::timeScale() > 0)
+                    best = std::min(best, std::max(0.0, (p.until - Time::time()) / Time::timeScale()));
+                break;
+            case WaitKind::RealSeconds:
+                best = std::min(best, std::max(0.0, p.until - Time::realtimeSinceStartup()));
+                break;
+            default:
+                return 0;
+        }
+    }
+    return best;
 }
 
 }  // namespace engine

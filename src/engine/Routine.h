@@ -128,6 +128,10 @@ public:
     void Step();           // resumes every routine whose wait has ended, in start order
     void Clear();          // destroys every routine (world shutdown)
     std::size_t Count() const;
+    // Seconds of real time until the earliest routine can resume: 0 when one waits for the next
+    // frame or on a condition (those are checked every frame), infinity when none waits on anything
+    // that time alone ends (game-time waits hold while the time scale is 0).
+    double SecondsUntilNextWake() const;
 
 private:
     struct Entry {

@@ -1,0 +1,44 @@
+#include "engine/FramePacing.h"
+
+#include <limits>
+
+#include "engine/Animator.h"
+#include "engine/Input.h"
+#include "engine/Particles.h"
+#include "engine/SkeletonAnimation.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+bool SkeletonPlaying(const SkeletonAnimation& s) {
+    for (int track = 0; track < 4; ++track) {
+        const SkeletonAnimation::TrackEntry* e = s.GetCurrent(track);
+        if (e && (e->loop || !e->complete)) return true;
+        if (s.QueuedCount(track) > 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FrameDemand NextFrameDemand(World& world) {
+    if (Input::touchCount() > 0) return {0, "a touch"};
+    if (world.scenes().AnyOperationRunning()) return {0, "a scene operation"};
+    if (world.tweens().ActiveCount() > 0) return {0, "a tween"};
+    for (ParticleBurst* p : world.FindObjectsOfType<ParticleBurst>())
+        if (p->isPlaying()) return {0, "a particle burst"};
+    for (ui::UIParticleBurst* p : world.FindObjectsOfType<ui::UIParticleBurst>())
+        if (p->isPlaying()) return {0, "a particle burst"};
+    for (Animator* a : world.FindObjectsOfType<Animator>())
+        if (a->IsPlaying()) return {0, "an animator"};
+    for (SkeletonAnimation* s : world.FindObjectsOfType<SkeletonAnimation>())
+        if (SkeletonPlaying(*s)) return {0, "a skeletal animation"};
+    double wake = world.routines().SecondsUntilNextWake();
+    if (wake <= 0) return {0, "a routine polled every frame"};
+    if (wake < std::numeric_limits<double>::infinity()) return {wake, "a routine waiting on time"};
+    return {std::numeric_limits<double>::infinity(), "idle"};
+}
+
+}  // namespace engine

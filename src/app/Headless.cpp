@@ -1,5 +1,6 @@
 #include "app/Headless.h"
 
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -18,7 +19,29 @@ void ApplyCommonOptions(const Options& options) {
     if (options.seed) engine::Random::Seed(*options.seed);
 }
 
+namespace {
+
+// Commands that need the headless platform itself (the engine's runner cannot see it).
+void RegisterHostCommands() {
+    engine::ScriptCommands::Register(
+        "screenshot", "screenshot PATH", [](engine::ScriptHost& host, const engine::ScriptLine& line) {
+            if (line.args.size() != 2) return engine::ScriptResult::Error("usage: screenshot PATH");
+            auto* headless = dynamic_cast<HeadlessHost*>(&host);
+            if (!headless) return engine::ScriptResult::Error("screenshot: only headless runs draw off-screen");
+            std::filesystem::path path(line.args[1]);
+            std::error_code ec;
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+            std::string error;
+            if (!headless->platform().Screenshot(host.world(), path.string(), &error))
+                return engine::ScriptResult::Error("screenshot " + line.args[1] + ": " + error);
+            return engine::ScriptResult::Ok();
+        });
+}
+
+}  // namespace
+
 HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
+    RegisterHostCommands();
     platform::HeadlessPlatform::Options po;
     po.width = options.width;
     po.height = options.height;

@@ -1,0 +1,44 @@
+// Hands an engine draw list to an SDL renderer: uploads the engine's textures (only those whose
+// version changed since the last frame; frees those that are gone) and submits each command with
+// SDL_RenderGeometryRaw under its clip rectangle. The window and the off-screen renderer share it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "engine/render/DrawList.h"
+#include "platform/common/SdlHandles.h"
+
+namespace platform {
+
+class DrawSubmitter {
+  public:
+    explicit DrawSubmitter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // Clears to `clear`, then draws the list. Returns false (with SDL's error) when SDL refused a
+    // command; the rest of the list is still drawn.
+    bool Submit(const engine::DrawList& list, engine::Color clear, std::string* error = nullptr);
+    // Brings the GPU copies of the engine's textures up to date.
+    void SyncTextures();
+    // Shifts everything drawn by whole pixels (the window's shake).
+    void SetOffset(int dx, int dy) { offsetX_ = dx, offsetY_ = dy; }
+
+    std::size_t UploadCount() const { return uploads_; }
+    std::size_t CachedTextures() const { return cache_.size(); }
+
+  private:
+    struct Cached {
+        TexturePtr texture;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+    SDL_Texture* TextureFor(engine::TextureId id);
+
+    SDL_Renderer* renderer_;
+    std::map<engine::TextureId, Cached> cache_;
+    uint64_t seenGeneration_ = ~0ull;
+    std::size_t uploads_ = 0;
+    int offsetX_ = 0, offsetY_ = 0;
+};
+
+}  // namespace platform

@@ -1,41 +1,68 @@
-// Music, sound effects and vibration for the whole game. The clip table, the switches and the
-// sound output arrive with the audio work; until then it only remembers the current music clip.
+// The game's one sound and vibration service: a music source, an effects source, the clip table
+// and three switches ("music_audio", "sfx_audio", "vibration" in preferences; 1 = on, the
+// default) that the settings screen flips. Lives for the whole run.
 #pragma once
 
 #include <cstdint>
 
+#include "audio/AudioClipName.h"
+#include "audio/AudioClipSetting.h"
+#include "engine/Routine.h"
+#include "engine/platform/AudioOutput.h"
 #include "shell/Singleton.h"
 
-enum class AudioClipName : int32_t {
-    ButtonClick = 0,
-    GameWin = 1,
-    LevelFailed = 2,
-    BGMHome = 3,
-    BGMGameplay = 4,
-    ClearTitle = 5,
-    UnlockPlatform = 6,
-    WoodBreak = 7,
-    ClearWoodBlock = 8,
-    IceBreak = 9,
-    ClearIceBlock = 10,
-    HammerBooster = 11,
-    SwapBooster = 12,
-    RerollBooster = 13,
-    BeginFillDecor = 14,
-    OnFillDecor = 15,
-    ItemDoneDecor = 16,
-    OpenChest = 17,
-    RewardPopup = 18,
-    FillLive = 19,
-    TileSort = 20,
+// The music source: one clip, a loop flag, play / stop / pause over the platform's music track.
+struct MusicSource {
+    engine::AudioClipRef clip;
+    bool loop = true;
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool isPlaying() const;
+};
+
+// The effects source: one-shots that overlap, all at the source's current pitch.
+struct SfxSource {
+    float pitch = 1;
+    void PlayOneShot(const engine::AudioClipRef& clip);
 };
 
 class AudioController : public PersistentSingleton<AudioController> {
 public:
+    static constexpr const char* MUSIC_KEY = "music_audio";
+    static constexpr const char* SFX_KEY = "sfx_audio";
+    static constexpr const char* VIBRATION_KEY = "vibration";
+    static constexpr int VibrateMilliseconds = 120;
+
+    AudioClipSetting audioData = AudioClipSetting::Default();
+    bool isSfxMute = false;
+    bool isMusicMute = false;
+    bool isVibrationOff = false;
+    SfxSource sfxSource;
+    MusicSource musicSource;
+    int currentMusic = -1;  // the AudioClipName of the music clip, -1 before any
+
+    static AudioController* instance() { return Instance(); }
+
+    bool Music() const;
+    void Music(bool value);
+    bool SFX() const;
+    void SFX(bool value);
+    bool Vibration() const;
+    void Vibration(bool value);
+
     void PlaySfx(AudioClipName clipName, float pitch = 1.0f);
     void PlaySfxDelay(AudioClipName clipName, float time, float pitch = 1.0f);
     void PlayMusic(AudioClipName clip, bool isLoop = true);
+    void PauseMusic();
+    void UnPauseMusic();
     void Vibrate();
+    // Each flag from its preference.
+    void ResetSound();
 
-    int currentMusic = -1;
+    void OnCreate() override;
+
+private:
+    engine::Routine CoPlaySfxDelay(AudioClipName clipName, float time, float pitch);
 };

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/Desktop.h"
 #include "app/Headless.h"
 #include "app/Options.h"
 
@@ -23,8 +24,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options->headless) return RunHeadless(*options);
-    std::cerr << "hexstack: this build has no window front-end yet; run with --headless --script FILE\n";
-    return 2;
+    return RunDesktop(*options);
 }
 
 }  // namespace hexstack::app

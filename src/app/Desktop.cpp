@@ -1,0 +1,104 @@
+#include "app/Desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/Headless.h"
+#include "engine/FramePacing.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/World.h"
+#include "engine/platform/AudioOutput.h"
+#include "engine/platform/Vibrator.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+#include "platform/common/TtfRasterizer.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/MixerAudioOutput.h"
+#include "shell/GameSetup.h"
+
+namespace hexstack::app {
+
+namespace {
+
+// While idle the loop still steps a few times a second, so per-frame displays (countdown clocks)
+// stay current; a quarter second is below the engine's longest frame step, so game time keeps up.
+constexpr double kHeartbeatSeconds = 0.25;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Puts the engine's outputs back to their silent defaults however the loop ends.
+struct PlatformServices {
+    ~PlatformServices() {
+        engine::Fonts::SetRasterizer(nullptr);
+        engine::Audio::SetOutput(nullptr);
+        engine::Haptics::SetVibrator(nullptr);
+    }
+};
+
+}  // namespace
+
+int RunDesktop(const Options& options) {
+    ApplyCommonOptions(options);
+    std::string error;
+    platform::DesktopWindow::Options wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    auto window = platform::DesktopWindow::Open(wo, &error);
+    if (!window) {
+        std::cerr << "hexstack: " << error << ".\n"
+                  << "To play without a window, run: hexstack --headless --script FILE (see docs/scripting.md)\n";
+        return 2;
+    }
+    auto fonts = platform::TtfRasterizer::CreateDefault(&error);
+    if (!fonts) {
+        std::cerr << "hexstack: " << error << "\n";
+        return 2;
+    }
+    PlatformServices services;
+    engine::Fonts::SetRasterizer(fonts);
+    std::shared_ptr<platform::MixerAudioOutput> audio = platform::MixerAudioOutput::Open(&error);
+    if (audio)
+        engine::Audio::SetOutput(audio);
+    else
+        engine::Log::Warning("playing without sound: " + error);
+    engine::Haptics::SetVibrator(window->vibrator());
+
+    {
+        engine::World world;
+        GameOptions game;
+        game.dev = options.dev;
+        game.backendUrl = options.backendUrl;
+        game.headless = false;
+        GameSetup::Install(world, game);
+
+        engine::DrawList list;
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        for (;;) {
+            engine::FrameDemand demand = engine::NextFrameDemand(world);
+            double wait = 0;
+            if (demand.seconds > 0 && !window->Shaking()) wait = std::min(demand.seconds, kHeartbeatSeconds);
+            if (window->Pump(world, wait).quit) break;
+
+            Clock::time_point frameStart = Clock::now();
+            double dt = std::chrono::duration<double>(frameStart - last).count();
+            last = frameStart;
+            world.Step(dt);
+            engine::Renderer::Build(world, list);
+            window->Present(list, engine::Color::Black());
+
+            // Busy frames keep to 60 a second even where the display does not pace presents.
+            if (engine::NextFrameDemand(world).seconds <= 0 || window->Shaking())
+                std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                               std::chrono::duration<double>(kFrameSeconds)));
+        }
+        world.SendAppQuit();
+    }
+    engine::Prefs::Flush();
+    return 0;
+}
+
+}  // namespace hexstack::app

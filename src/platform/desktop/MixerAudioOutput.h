@@ -1,0 +1,51 @@
+// Sound through SDL2_mixer. Effects play on any free channel, overlapping; music loops on a
+// reserved channel. A clip is resampled once per pitch to the device's rate and channels (a
+// higher pitch plays faster and higher, as an audio source's pitch does) and kept for reuse.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/AudioOutput.h"
+#include "platform/common/SdlHandles.h"
+
+namespace platform {
+
+class MixerAudioOutput : public engine::AudioOutput {
+  public:
+    // Null with `error` when there is no audio device.
+    static std::shared_ptr<MixerAudioOutput> Open(std::string* error);
+    ~MixerAudioOutput() override;
+
+    void PlayEffect(const engine::AudioClipRef& clip, float pitch) override;
+    void PlayMusic(const engine::AudioClipRef& clip, bool loop) override;
+    void StopMusic() override;
+    void PauseMusic() override;
+    void ResumeMusic() override;
+    bool IsMusicPlaying() const override;
+
+    // Converts mono samples at `fromRate` to interleaved `channels` at `toRate`, `pitch` times faster.
+    static std::vector<int16_t> Resample(const std::vector<int16_t>& mono, int fromRate, int toRate, int channels,
+                                         float pitch);
+
+    struct Passkey {};
+    MixerAudioOutput(Passkey, std::unique_ptr<SdlSubsystem> audio, int rate, int channels);
+
+  private:
+    struct Sound {
+        std::vector<int16_t> pcm;  // device format; the chunk points into it
+        ChunkPtr chunk;
+    };
+    Mix_Chunk* ChunkFor(const engine::AudioClipRef& clip, float pitch);
+
+    std::unique_ptr<SdlSubsystem> audio_;
+    int rate_, channels_;
+    std::map<std::pair<const engine::AudioClip*, int>, std::unique_ptr<Sound>> sounds_;
+    std::vector<engine::AudioClipRef> clips_;  // keeps the keys above alive
+    bool musicPaused_ = false;
+};
+
+}  // namespace platform

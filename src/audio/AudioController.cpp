@@ -1,5 +1,6 @@
 #include "audio/AudioController.h"
 
+#include "engine/Inspector.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/platform/Vibrator.h"
@@ -86,4 +87,18 @@ void AudioController::UnPauseMusic() { musicSource.UnPause(); }
 void AudioController::Vibrate() {
     if (isVibrationOff) return;
     engine::Haptics::Get().Vibrate(VibrateMilliseconds);
+}
+
+void AudioController::RegisterDumpSection() {
+    engine::Inspector::AddSection("audio", [](engine::World&) {
+        nlohmann::json j;
+        AudioController* a = Instance();
+        j["music"] = a ? !a->isMusicMute : engine::Prefs::GetInt(MUSIC_KEY, 1) == 1;
+        j["sfx"] = a ? !a->isSfxMute : engine::Prefs::GetInt(SFX_KEY, 1) == 1;
+        j["vibration"] = a ? !a->isVibrationOff : engine::Prefs::GetInt(VIBRATION_KEY, 1) == 1;
+        j["currentMusic"] = a && a->currentMusic >= 0 ? nlohmann::json(AudioClipNameText(static_cast<AudioClipName>(a->currentMusic)))
+                                                      : nlohmann::json(nullptr);
+        j["musicPlaying"] = engine::Audio::Output().IsMusicPlaying();
+        return j;
+    });
 }

@@ -62,6 +62,8 @@ public:
     void ResetSound();
 
     void OnCreate() override;
+    // The "audio" section of the script dump: the switches, the music clip and whether it plays.
+    static void RegisterDumpSection();
 
 private:
     engine::Routine CoPlaySfxDelay(AudioClipName clipName, float time, float pitch);

@@ -1,12 +1,16 @@
 #include "shell/GameSetup.h"
 
+#include "audio/AudioController.h"
 #include "engine/World.h"
 #include "shell/Scenes.h"
+#include "ui/GameIcons.h"
 
 void GameSetup::Install(engine::World& world, const GameOptions& options) {
     options_ = options;
     world.tweens().SetCapacity(1000);
     RegisterScenes(world);
+    game_icons::Register();
+    AudioController::RegisterDumpSection();
     world.scenes().Load("Bootstrap");
 }
 

@@ -23,6 +23,7 @@
 #include "shell/MessageManager.h"
 #include "shell/SceneController.h"
 #include "shell/ScreenTemplate.h"
+#include "shell/SplashArt.h"
 #include "shell/SplashControl.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
@@ -61,9 +62,9 @@ ui::Text* Label(Object* parent, const std::string& name, const std::string& text
 std::vector<ui::Image*> Dots(Object* parent, float startAlpha) {
     std::vector<ui::Image*> dots;
     for (int i = 0; i < 4; ++i) {
-        ui::Image* d = ui::MakeImage(parent, "Dot" + std::to_string(i), {36, 36}, {-90.0f + 60.0f * i, -220}, kCream);
+        ui::Image* d = ui::MakeImage(parent, "Dot" + std::to_string(i), {40, 40}, {-96.0f + 64.0f * i, -220}, kCream);
         d->shape = ui::ImageShape::Circle;
-        d->color.a = startAlpha;
+        d->color = splash_art::DotColor(i).WithAlpha(startAlpha);
         dots.push_back(d);
     }
     return dots;
@@ -82,15 +83,17 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<EnergySystem>();
 
     Object* canvas = ui::MakeCanvas(w, "BootstrapCanvas", kHome);
-    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
-    Label(canvas, "Logo", "hexstack", 120, {0, 0.5f}, {1, 0.5f}, {0, 200});
+    splash_art::Background(canvas);
+    splash_art::Mark(canvas, 0.56f, 320);
+    splash_art::StyleTitle(Label(canvas, "Logo", "hexstack", 140, {0, 0.5f}, {1, 0.5f}, {0, 200}));
     w.Create("Bootstrap")->Add<Bootstrap>();
 }
 
 void BuildSplash(World& w, Scene&) {
     Object* canvas = ui::MakeCanvas(w, "SplashCanvas", kHome);
-    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
-    Label(canvas, "Title", "hexstack", 120, {0, 0.55f}, {1, 0.55f}, {0, 200});
+    splash_art::Background(canvas);
+    splash_art::Mark(canvas, 0.61f, 320);
+    splash_art::StyleTitle(Label(canvas, "Title", "hexstack", 140, {0, 0.55f}, {1, 0.55f}, {0, 200}));
     auto* splash = canvas->Add<SplashControl>();
     splash->timeLoad = 2.0f;
     splash->dot = Dots(canvas, 0.0f);
@@ -100,7 +103,8 @@ void BuildSplash(World& w, Scene&) {
 
 void BuildLoading(World& w, Scene&) {
     Object* canvas = ui::MakeCanvas(w, "LoadingCanvas", kLoading);
-    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
+    splash_art::Background(canvas);
+    splash_art::Mark(canvas, 0.5f, 320);
     auto* loading = canvas->Add<LoadingSceneController>();
     loading->dot = Dots(canvas, 1.0f);
     loading->text = Label(canvas, "Loading", "Loading", 48, {0, 0.32f}, {1, 0.32f}, {0, 80});

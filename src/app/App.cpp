@@ -5,6 +5,7 @@
 #include "app/Desktop.h"
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "puzzle/LevelCheck.h"
 
 namespace hexstack::app {
 
@@ -18,6 +19,10 @@ int Main(int argc, char** argv) {
     if (options->command == "help") {
         std::cout << Usage();
         return 0;
+    }
+    if (options->command == "levels") {
+        ApplyCommonOptions(*options);
+        return RunLevelsCommand(options->rest, std::cout, std::cerr);
     }
     if (!options->command.empty()) {
         std::cerr << "hexstack: unknown command '" << options->command << "'\n" << Usage();

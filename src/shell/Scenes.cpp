@@ -18,6 +18,7 @@
 #include "progress/ProgressScreens.h"
 #include "progress/RewardPopupUI.h"
 #include "puzzle/GameController.h"
+#include "puzzle/LevelBuilder.h"
 #include "shell/CameraController.h"
 #include "shell/GlobalControll.h"
 #include "shell/MessageManager.h"
@@ -180,6 +181,9 @@ void BuildGame(World& w, Scene&) {
     cameras->camerasInScene = {cameras->mainCam};
     controllers->Add<TutorialController>();
     w.Create("GameController")->Add<GameController>();
+    // The level controller, the waiting area with its three slots; the board is built when the
+    // level controller first runs.
+    BuildLevelScreen(w);
 
     // Releasing a tap on the empty space around the board disarms an armed booster.
     Object* plane = w.Create("CancelPlane");

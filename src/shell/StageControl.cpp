@@ -1,5 +1,6 @@
 #include "shell/StageControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/AudioController.h"
@@ -10,6 +11,7 @@
 #include "progress/EnergySystem.h"
 #include "progress/WeeklyQuestSystem.h"
 #include "puzzle/GameController.h"
+#include "puzzle/LevelControl.h"
 #include "shell/GlobalControll.h"
 #include "shell/Helper.h"
 #include "shell/MessageManager.h"
@@ -71,7 +73,8 @@ engine::Routine StageControl::CoEndUI(bool isWin) {
             store->AddResource("c_1", 5, true);
             TrackingController::ReceiveResourceLog(ItemValue{"c_1", 5}, "PlayGame", "WinLevel");
             GameController* game = GameController::Instance();
-            store->AddResource("c_5", game ? game->GetCurrentScore() : 0, true);
+            // A level without a Score target reads -1; it pays no hammers rather than taking one.
+            store->AddResource("c_5", game ? std::max(0, game->GetCurrentScore()) : 0, true);
         }
     }
     if (UIController* ui = UIController::Instance()) ui->ShowEndGame(isWin);
@@ -83,7 +86,7 @@ void StageControl::WinNext() { BackToHome(); }
 void StageControl::WinNextCoin(int point) {
     if (DataControl* store = DataControl::Instance()) {
         store->AddResource("c_1", 5, true);
-        store->AddResource("c_5", point, true);
+        store->AddResource("c_5", std::max(0, point), true);
     }
     TrackingController::ReceiveResourceLog(ItemValue{"c_1", 5}, "VideoAd", "WinLevel");
     BackToHome();
@@ -95,6 +98,7 @@ void StageControl::BackToHome() {
 
 void StageControl::ReStart() {
     if (DataControl* store = DataControl::Instance()) store->DeleteData();
+    if (LevelControl* level = LevelControl::Instance()) level->ClearTileInWaitList();
     callEnd = false;
     ReloadScence();
 }

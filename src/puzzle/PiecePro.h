@@ -1,0 +1,40 @@
+// One piece of a stack: its colour id, its look (the holder is the part that flips during a
+// transfer), its hit area (on only in the waiting slots) and its transfer sound.
+#pragma once
+
+#include "engine/Collider.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/MeshRenderer3D.h"
+#include "engine/Object.h"
+
+class PiecePro : public engine::Component {
+public:
+    // The piece's own sound: the clip belongs to the piece template, so only the pitch and the number
+    // of plays are kept here for the sound output to read.
+    struct AudioSource {
+        float pitch = 1;
+        int plays = 0;
+    };
+
+    int id = -1;  // colour id; -1 until set
+    engine::MeshRenderer3D* meshRenderer = nullptr;
+    engine::Object* holder = nullptr;
+    engine::Color breakAnimation = engine::Color::White();  // shown for 0.1 s when the piece is cleared
+    engine::HexPrismCollider* collider = nullptr;
+    AudioSource audioSource;
+
+    engine::Object* Holder() const { return holder; }
+
+    // The colour of colour `id` from the game controller's colour list.
+    void SetColor();
+    void SetLayer(int layer);
+    void SetCollider(bool enabled);
+    void DoBreakAnimation();
+    void PlayAudio(float pitch);
+
+    void OnStart() override;
+
+private:
+    int breakTween_ = -1;
+};

@@ -2,6 +2,7 @@
 
 #include "audio/AudioController.h"
 #include "engine/World.h"
+#include "puzzle/PuzzleInspect.h"
 #include "shell/Scenes.h"
 #include "ui/GameIcons.h"
 
@@ -11,6 +12,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     RegisterScenes(world);
     game_icons::Register();
     AudioController::RegisterDumpSection();
+    RegisterPuzzleInspection();
     world.scenes().Load("Bootstrap");
 }
 

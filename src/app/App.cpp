@@ -6,6 +6,7 @@
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "puzzle/LevelCheck.h"
+#include "puzzle/Sim.h"
 
 namespace hexstack::app {
 
@@ -19,6 +20,14 @@ int Main(int argc, char** argv) {
     if (options->command == "help") {
         std::cout << Usage();
         return 0;
+    }
+    if (options->command == "sim") {
+        if (options->rest.size() != 1) {
+            std::cerr << "hexstack: usage: hexstack sim SCENARIO.json\n";
+            return 2;
+        }
+        ApplyCommonOptions(*options);
+        return RunSim(options->rest[0], std::cout, std::cerr, options->seed);
     }
     if (options->command == "levels") {
         ApplyCommonOptions(*options);

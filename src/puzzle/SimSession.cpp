@@ -1,0 +1,268 @@
+// One simulator run: the real "Game" scene on a fresh world, moves played with the pointer.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "puzzle/Board.h"
+#include "puzzle/GameController.h"
+#include "puzzle/LevelControl.h"
+#include "puzzle/PiecePro.h"
+#include "puzzle/PlatformPiece.h"
+#include "puzzle/PuzzleInspect.h"
+#include "puzzle/Sim.h"
+#include "puzzle/Tile.h"
+#include "puzzle/TileContainer.h"
+#include "shell/MessageManager.h"
+#include "shell/Scenes.h"
+#include "shell/StageControl.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+double Rounded(double t) { return std::round(t * 1000.0) / 1000.0; }
+
+std::optional<engine::Vec2> ScreenPoint(engine::Object& o) {
+    engine::Camera* cam = engine::Camera::Main(o.world());
+    if (!cam) return std::nullopt;
+    engine::Vec3 s = cam->WorldToScreenPoint(o.position());
+    return engine::Vec2{s.x, s.y};
+}
+
+Tile* SlotTile(const LevelControl* level, int slot) {
+    if (!level || !level->tileContainer) return nullptr;
+    for (engine::Object* child : level->tileContainer->object().Children())
+        if (Tile* t = child->Get<Tile>(); t && t->id == slot) return t;
+    return nullptr;
+}
+
+bool Offered(const LevelControl* level, const Tile* t) {
+    if (!t || t->IsEmpty() || !level->tileContainer) return false;
+    const auto& listed = level->tileContainer->tiles;
+    return std::find(listed.begin(), listed.end(), t) != listed.end();
+}
+
+}  // namespace
+
+SimSession::SimSession(SimScenario scenario) : scenario_(std::move(scenario)) {}
+
+SimSession::~SimSession() {
+    if (world_) world_->SendAppQuit();
+    world_.reset();
+}
+
+Board* SimSession::board() const {
+    LevelControl* l = level();
+    return l ? l->board : nullptr;
+}
+GameController* SimSession::game() const { return world_ ? world_->FindObjectOfType<GameController>() : nullptr; }
+LevelControl* SimSession::level() const { return world_ ? world_->FindObjectOfType<LevelControl>() : nullptr; }
+
+void SimSession::Log(Json entry) {
+    Json e;
+    e["time"] = Rounded(engine::Time::time());
+    for (auto it = entry.begin(); it != entry.end(); ++it) e[it.key()] = it.value();
+    events_.push_back(std::move(e));
+}
+
+void SimSession::OnBoardEvent(const BoardEvent& e) {
+    Json j;
+    switch (e.kind) {
+        case BoardEvent::Kind::Placed:
+            j["event"] = "place";
+            j["stack"] = e.slot;
+            j["cell"] = e.cell;
+            j["pieces"] = e.pieces;
+            placedPieces += e.amount;
+            break;
+        case BoardEvent::Kind::Transfer:
+            j["event"] = "transfer";
+            j["from"] = e.from;
+            j["to"] = e.to;
+            j["amount"] = e.amount;
+            break;
+        case BoardEvent::Kind::Dropped:
+            j["event"] = "dropped";
+            j["from"] = e.from;
+            j["to"] = e.to;
+            j["amount"] = e.amount;
+            break;
+        case BoardEvent::Kind::Clear:
+            j["event"] = "clear";
+            j["cell"] = e.cell;
+            j["color"] = e.color;
+            j["amount"] = e.amount;
+            clearedPieces += e.removed;
+            ++clears_;
+            break;
+        case BoardEvent::Kind::Hammer:
+            j["event"] = "hammer";
+            j["cell"] = e.cell;
+            j["amount"] = e.amount;
+            hammeredPieces += e.removed;
+            break;
+        case BoardEvent::Kind::Unlock:
+            j["event"] = "unlock";
+            j["cell"] = e.cell;
+            break;
+    }
+    Log(std::move(j));
+}
+
+void SimSession::Step() {
+    world_->Step(kFrame);
+    ++frames_;
+    if (!subscribed_)
+        if (Board* b = board()) {
+            b->onEvent.Add([this](const BoardEvent& e) { OnBoardEvent(e); });
+            subscribed_ = true;
+        }
+    if (!endLogged_ && Ended()) {
+        endLogged_ = true;
+        Log(Json{{"event", "end"}, {"result", Result()}});
+    }
+}
+
+void SimSession::RunSeconds(double seconds) {
+    int n = static_cast<int>(std::ceil(seconds / kFrame - 1e-9));
+    for (int i = 0; i < n; ++i) Step();
+}
+
+bool SimSession::Start(std::string* error) {
+    engine::Random::Seed(scenario_.seed.value_or(0));
+    world_ = std::make_unique<engine::World>();
+    world_->tweens().SetCapacity(1000);
+    MessageManager::Ensure(*world_);
+    RegisterScenes(*world_);
+    LevelControl::OverrideNextLevel(scenario_.resource);
+    world_->scenes().Load("Game");
+    for (const LevelCell& c : scenario_.resource.board.cells) initialPieces += static_cast<int>(c.Slots().size());
+    // The HUD's start sequence holds play for 2.5 s; then the first set is offered.
+    for (int i = 0; i < static_cast<int>(10.0 / kFrame); ++i) {
+        Step();
+        GameController* g = game();
+        if (g && g->isGamePlaying && board() && WaitingSetReady()) return true;
+    }
+    if (error) *error = "the level did not start (no board, or no stacks offered)";
+    return false;
+}
+
+bool SimSession::WaitingSetReady() const {
+    LevelControl* l = level();
+    if (!l || !l->tileContainer) return false;
+    bool any = false;
+    for (Tile* t : l->tileContainer->tiles) {
+        if (t->IsEmpty()) continue;
+        any = true;
+        // Still sliding in (or popping) from the side.
+        if (t->object().ChildCount() > 1 && world_->tweens().IsTweeningTarget(t->object().Child(t->object().ChildCount() - 1)))
+            return false;
+        if (!t->piecePros.front()->collider || !t->piecePros.front()->collider->enabled()) return false;
+    }
+    return any;
+}
+
+bool SimSession::Ended() const {
+    StageControl* stage = world_ ? world_->FindObjectOfType<StageControl>() : nullptr;
+    return stage && stage->callEnd;
+}
+
+std::string SimSession::Result() const {
+    if (!Ended()) return "playing";
+    StageControl* stage = world_->FindObjectOfType<StageControl>();
+    return stage->isLose ? "lost" : "won";
+}
+
+bool SimSession::RunUntilQuiet(double limitSeconds) {
+    const int limit = static_cast<int>(limitSeconds / kFrame);
+    for (int i = 0; i < limit; ++i) {
+        Board* b = board();
+        GameController* g = game();
+        bool flying = g && g->WinChecks() < clears_;
+        bool quiet = b && b->IsQuiet() && !flying && b->SettleChecksRunning() == 0;
+        if (quiet && !Ended() && WaitingSetReady() && g->isGamePlaying) {
+            lastSettleFrames_ = i;
+            return true;
+        }
+        // The board stops stepping when the level ends; what still runs is the win animation's
+        // removals and the tails of flights already under way.
+        if (Ended() && b && !b->IsAnimating() && !flying) {
+            lastSettleFrames_ = i;
+            return true;
+        }
+        Step();
+    }
+    lastSettleFrames_ = limit;
+    return false;
+}
+
+std::vector<SimMove> SimSession::LegalMoves() const {
+    std::vector<SimMove> moves;
+    LevelControl* l = level();
+    Board* b = board();
+    if (!l || !b || Ended()) return moves;
+    for (int slot = 1; slot <= 3; ++slot) {
+        if (!Offered(l, SlotTile(l, slot))) continue;
+        for (const PlatformPiece* c : b->platformPieces)
+            if (c->IsAllowToPlace()) moves.push_back({slot, c->id});
+    }
+    return moves;
+}
+
+bool SimSession::Apply(const SimMove& move, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = "move " + std::to_string(movesApplied + 1) + " (stack " + std::to_string(move.stack) +
+                            " on cell " + std::to_string(move.cell) + "): " + std::move(why);
+        return false;
+    };
+    LevelControl* l = level();
+    Board* b = board();
+    if (!l || !b) return fail("there is no board");
+    if (Ended()) return fail("the level has already ended (" + Result() + ")");
+    PlatformPiece* cell = b->Cell(move.cell);
+    if (!cell) return fail("unknown cell");
+    if (cell->platType != PlatType::Open) return fail("the cell is closed (" + std::string(PlatTypeName(cell->platType)) + ")");
+    if (cell->IsHavePiece()) return fail("the cell already holds a stack");
+    if (cell->isBreaking) return fail("the cell is still being cleared");
+    Tile* slot = SlotTile(l, move.stack);
+    if (!Offered(l, slot)) return fail("no stack is offered in that slot");
+
+    auto from = ScreenPoint(slot->piecePros[slot->piecePros.size() / 2]->object());
+    auto to = ScreenPoint(cell->object());
+    if (!from || !to) return fail("no camera to aim with");
+    const int placedBefore = placedPieces;
+    engine::Input& input = world_->input();
+    input.PointerDown(0, *from);
+    Step();
+    input.PointerMove(0, *to);
+    Step();
+    input.PointerUp(0, *to);
+    Step();
+    if (placedPieces == placedBefore) return fail("the drop was refused (the pointer did not reach the cell)");
+    if (!RunUntilQuiet()) return fail("the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) + " s");
+    ++movesApplied;
+    return true;
+}
+
+Json SimSession::Output() const {
+    Json out;
+    out["result"] = Result();
+    GameController* g = game();
+    out["score"] = g ? g->GetCurrentScore() : -1;
+    out["goal"] = g ? g->GetGoalScore() : -1;
+    out["movesApplied"] = movesApplied;
+    out["movesSkipped"] = static_cast<int>(scenario_.moves.size()) - movesApplied;
+    out["targets"] = g ? TargetsJson(*g) : Json::array();
+    Board* b = board();
+    out["cells"] = b ? CellsJson(*b) : Json::array();
+    LevelControl* l = level();
+    out["waiting"] = l ? WaitingJson(*l) : Json::array();
+    out["events"] = events_;
+    return out;
+}

@@ -66,8 +66,13 @@ void DrawList::UpdateClipState() {
 // --- low level ---
 
 void DrawList::Reserve(std::size_t verts, std::size_t idx) {
-    vertices_.reserve(vertices_.size() + verts);
-    indices_.reserve(indices_.size() + idx);
+    // Grow geometrically: reserving the exact size on every shape reallocated (and copied) the
+    // whole list each time, which made building a big frame quadratic.
+    auto grow = [](auto& v, std::size_t extra) {
+        if (v.size() + extra > v.capacity()) v.reserve(std::max(v.size() + extra, v.capacity() * 2));
+    };
+    grow(vertices_, verts);
+    grow(indices_, idx);
 }
 
 uint32_t DrawList::Vertex(Vec2 p, Color c, Vec2 uv) {

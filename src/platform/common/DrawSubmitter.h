@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "platform/common/SdlHandles.h"
@@ -13,7 +14,10 @@ namespace platform {
 
 class DrawSubmitter {
   public:
-    explicit DrawSubmitter(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit DrawSubmitter(SDL_Renderer* renderer) : renderer_(renderer) {
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     // Clears to `clear`, then draws the list. Returns false (with SDL's error) when SDL refused a
     // command; the rest of the list is still drawn.
@@ -33,12 +37,15 @@ class DrawSubmitter {
         int width = 0, height = 0;
     };
     SDL_Texture* TextureFor(engine::TextureId id);
+    bool SubmitSoftware(const engine::DrawList& list, const engine::DrawCommand& cmd, SDL_Texture* tex);
 
     SDL_Renderer* renderer_;
     std::map<engine::TextureId, Cached> cache_;
     uint64_t seenGeneration_ = ~0ull;
     std::size_t uploads_ = 0;
     int offsetX_ = 0, offsetY_ = 0;
+    bool software_ = false;
+    std::vector<uint32_t> ring_, zigzag_;  // scratch for re-slicing translucent polygons  // SDL's software renderer: see SubmitSoftware
 };
 
 }  // namespace platform

@@ -100,6 +100,8 @@ void MixerAudioOutput::ResumeMusic() {
     musicPaused_ = false;
 }
 
-bool MixerAudioOutput::IsMusicPlaying() const { return Mix_Playing(kMusicChannel) && !Mix_Paused(kMusicChannel); }
+// Our own pause flag: SDL_mixer keeps the pause time as its flag, which reads as "not paused" when
+// the pause falls in the first millisecond after start-up.
+bool MixerAudioOutput::IsMusicPlaying() const { return Mix_Playing(kMusicChannel) && !musicPaused_; }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Headless.h"
+#include "app/SimulatedServices.h"
 #include "engine/FramePacing.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -68,6 +69,7 @@ int RunDesktop(const Options& options) {
 
     {
         engine::World world;
+        SimulatedServices simulated(world, options);  // ads, analytics and attribution; ends before the world
         GameOptions game;
         game.dev = options.dev;
         game.backendUrl = options.backendUrl;

@@ -53,6 +53,7 @@ HeadlessHost::~HeadlessHost() { StopWorld(); }
 
 void HeadlessHost::StartWorld() {
     world_ = std::make_unique<engine::World>();
+    services_ = std::make_unique<SimulatedServices>(*world_, options_);
     GameOptions game;
     game.dev = options_.dev;
     game.backendUrl = options_.backendUrl;
@@ -65,6 +66,7 @@ void HeadlessHost::StartWorld() {
 void HeadlessHost::StopWorld() {
     if (!world_) return;
     world_->SendAppQuit();
+    services_.reset();
     world_.reset();
     engine::Prefs::Flush();
 }

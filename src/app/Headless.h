@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/SimulatedServices.h"
 #include "engine/Script.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -32,6 +33,7 @@ private:
     Options options_;
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<SimulatedServices> services_;  // ads and analytics, one set per world
     std::chrono::steady_clock::time_point paceStart_;
     long long pacedFrames_ = 0;
 };

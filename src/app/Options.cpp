@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/Script.h"
+#include "platform/desktop/SimulatedAds.h"
 
 namespace hexstack::app {
 
@@ -19,6 +20,10 @@ std::string Usage() {
            "  --seed N         fix the random seed\n"
            "  --backend URL    backend base address\n"
            "  --size WxH       window or off-screen size in pixels (default 540x960)\n"
+           "  --ads SPEC       simulated ad network, e.g. fill=0.8,latency=2,revenue=0.002; also\n"
+           "                   video=S (a rewarded video pays after S s), skip=S (an interstitial\n"
+           "                   closes after S s); unnamed keys: fill=1,latency=1,revenue=0.002,\n"
+           "                   video=5,skip=3; without --ads a headless run has no ads (fill=0)\n"
            "  --fast           headless: run frames as fast as possible\n"
            "  --dev            show the developer controls\n";
 }
@@ -41,13 +46,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--backend" || a == "--seed" ||
-                   a == "--size") {
+                   a == "--size" || a == "--ads") {
             auto v = value(i, a);
             if (!v) return std::nullopt;
             if (a == "--script") o.script = *v;
             else if (a == "--data-dir") o.dataDir = *v;
             else if (a == "--content") o.contentDir = *v;
             else if (a == "--backend") o.backendUrl = *v;
+            else if (a == "--ads") {
+                std::string why;
+                if (!platform::SimulatedAdsOptions::Parse(*v, &why)) {
+                    *error = "--ads: " + why;
+                    return std::nullopt;
+                }
+                o.ads = *v;
+            }
             else if (a == "--seed") {
                 long long n;
                 if (!engine::ParseInt(*v, n) || n < 0) {

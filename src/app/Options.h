@@ -17,6 +17,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string backendUrl;
+    std::string ads;  // the simulated ad network: "fill=0.8,latency=2,revenue=0.002"
     std::optional<uint64_t> seed;
     int width = 540;
     int height = 960;

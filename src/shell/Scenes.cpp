@@ -1,6 +1,6 @@
 #include "shell/Scenes.h"
 
-#include "ads/AdsController.h"
+#include "ads/AdsSetup.h"
 #include "audio/AudioController.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -77,7 +77,7 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<DontDestroyController>();
     services->Add<MessageManager>();
     services->Add<SceneController>();
-    services->Add<AdsController>();
+    AddAdsServices(*services);
     services->Add<AudioController>();
     services->Add<NotificationManager>();
     services->Add<PliqController>();

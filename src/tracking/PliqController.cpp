@@ -2,7 +2,9 @@
 
 #include "engine/platform/Network.h"
 
+#include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 
 void PliqController::OnCreate() {
@@ -29,4 +31,32 @@ void PliqController::LogRetention() {}
 void PliqController::CheckAppUpdate(std::function<void()> onPostpone, std::function<void()> onNoUpdate) {
     (void)onPostpone;
     if (onNoUpdate) onNoUpdate();
+}
+
+namespace {
+
+// The remote-configuration value for a name; the suite that serves them arrives with the backend
+// glue, and until then nothing is remote.
+std::string RemoteConfigValue(const std::string& configName) {
+    (void)configName;
+    return {};
+}
+
+}  // namespace
+
+std::string PliqController::GetConfig(const std::string& configName, const std::string& defaultPath) {
+    bool isSuccess = false;
+    return GetConfig(configName, isSuccess, defaultPath);
+}
+
+std::string PliqController::GetConfig(const std::string& configName, bool& isSuccess, const std::string& defaultPath) {
+    std::string remote = RemoteConfigValue(configName);
+    if (!remote.empty()) {
+        isSuccess = true;
+        return remote;
+    }
+    isSuccess = false;
+    auto packaged = engine::Resources::LoadText(defaultPath + configName);
+    if (!packaged) engine::Log::Warning("config: no packaged '" + defaultPath + configName + "'");
+    return packaged.value_or(std::string());
 }

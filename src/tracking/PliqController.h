@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Component.h"
 
@@ -21,6 +22,13 @@ class PliqController : public engine::Component {
     // Asks the backend whether an update is offered. `onPostpone` runs when the player puts an
     // optional update off, `onNoUpdate` when there is none.
     void CheckAppUpdate(std::function<void()> onPostpone, std::function<void()> onNoUpdate);
+
+    // A configuration text: the remote value of `configName` when it is non-empty, else the packaged
+    // resource `defaultPath` + `configName` ("" when that is missing too). `isSuccess` says whether
+    // the remote value was used. There is no remote configuration yet, so this is always the
+    // packaged text.
+    static std::string GetConfig(const std::string& configName, const std::string& defaultPath);
+    static std::string GetConfig(const std::string& configName, bool& isSuccess, const std::string& defaultPath);
 
     void OnCreate() override;
     void OnDestroy() override;

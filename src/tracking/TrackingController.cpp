@@ -1,6 +1,14 @@
 #include "tracking/TrackingController.h"
 
-// No analytics receiver is connected yet, so nothing is recorded.
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/platform/AnalyticsSuite.h"
+#include "engine/platform/Attribution.h"
+#include "tracking/BackendAnalyticsLink.h"
+#include "tracking/PliqController.h"
+
+// The level, resource, funnel and task records wait for their receivers.
 void TrackingController::WeeklyTaskTracking(const WeeklyTask& task, TaskQuestStatus status) {
     (void)task;
     (void)status;
@@ -12,4 +20,38 @@ void TrackingController::ReceiveResourceLog(const ItemValue&, const std::string&
 void TrackingController::SpendResourceLog(const ItemValue&, const std::string&, const std::string&) {}
 void TrackingController::FunnelStart(const std::string&) {}
 void TrackingController::Funnel(const std::string&, int, const std::string&) {}
-void TrackingController::AdjustTrackEvent(const std::string&, int) {}
+
+namespace {
+
+// The attribution service knows events only by their token, so an event without one would be
+// counted as nothing at best; it is left out and the log says which key lacks its token.
+std::string AttributionToken(const std::string& callbackKey) {
+    std::string text = PliqController::GetConfig("AttributionTokens", "Json/");
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_object()) {
+        auto it = doc.find(callbackKey);
+        if (it != doc.end() && it->is_string()) return it->get<std::string>();
+    }
+    return {};
+}
+
+}  // namespace
+
+void TrackingController::AdjustTrackEvent(const std::string& callbackKey, int level) {
+    std::string token = AttributionToken(callbackKey);
+    if (token.empty()) {
+        engine::Log::Warning("tracking: no attribution token for '" + callbackKey + "'; the event is not sent");
+        return;
+    }
+    engine::AttributionService::Current()->TrackEvent(token, {{callbackKey, std::to_string(level)}});
+}
+
+void TrackingController::LogEvent(const std::string& eventName) {
+    engine::AnalyticsSuiteService::Current()->LogEvent(eventName, {});
+    BackendAnalyticsLink::LogEvent(eventName, {});
+}
+
+void TrackingController::LogEvent(const std::string& eventName, const std::string& key, const std::string& value) {
+    engine::AnalyticsSuiteService::Current()->LogEvent(eventName, {{key, value}});
+    BackendAnalyticsLink::LogEvent(eventName, {{key, value}});
+}

@@ -17,6 +17,10 @@ class TrackingController {
     static void SpendResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
     static void FunnelStart(const std::string& funnelName);
     static void Funnel(const std::string& funnelName, int step, const std::string& stepName);
-    // An attribution event by its callback key ("complete_level_1"), with the level number.
+    // An attribution event by its callback key ("complete_level_1"), with the level number. The
+    // event's token comes from "Json/AttributionTokens"; a key without a token is not sent.
     static void AdjustTrackEvent(const std::string& callbackKey, int level);
+    // A custom analytics event, to the suite and the backend, with no parameter or one text one.
+    static void LogEvent(const std::string& eventName);
+    static void LogEvent(const std::string& eventName, const std::string& key, const std::string& value);
 };

@@ -1,0 +1,53 @@
+// A generic manager that picks an ad source among any number of adapters (and, once it exists,
+// the in-house ads component). The game's own flow goes through AdsController instead; this is
+// the backend SDK's ad glue for code that wants "any source that has an ad".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads/IAdsInterface.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class PliqAdManager : public engine::Component {
+  public:
+    struct Source {
+        engine::Ref<engine::Component> component;
+        IAdsInterface* ads = nullptr;
+        IAdsInterface* Live() const { return component ? ads : nullptr; }
+    };
+
+    // The in-house ads component (its own issue); none until it lands.
+    engine::Ref<engine::Component> adInhouseController;
+    std::vector<Source> adOutHouseController;
+
+    bool IsInterstitialReady();
+    bool IsRewardVideoAdsReady();
+    bool CanShowAds(const std::string& adsName) {
+        (void)adsName;
+        return true;
+    }
+    // `onAdClosed` always runs, at once when no source has an interstitial.
+    void ShowInterstitial(std::function<void()> OnShowCompleted, std::function<void()> onAdClosed);
+    void ShowVideoAds(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
+
+    void OnStart() override;
+
+  private:
+    IAdsInterface* InHouse() const;
+    IAdsInterface* FirstReady(bool video) const;
+};
+
+// The manager as a scene-independent service: the first instance is kept across scene loads and
+// later ones destroy themselves.
+class CustomAdsController : public PliqAdManager {
+  public:
+    static CustomAdsController* Instance() { return instance; }
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    static inline CustomAdsController* instance = nullptr;
+};

@@ -2,30 +2,34 @@
 
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIBuild.h"
 #include "progress/DataControl.h"
 #include "progress/PrefInfo.h"
+#include "puzzle/GameController.h"
 #include "shell/Helper.h"
 #include "shell/MessageManager.h"
 
-void RewardPopupUI::SetLabel(const char* path, const std::string& value) {
-    if (engine::Object* o = object().Find(path))
-        if (auto* t = o->Get<engine::ui::Text>()) t->text = value;
-}
-
 void RewardPopupUI::Setup(const std::string& t, const std::string& name, const std::string& d,
                           std::vector<ItemValue> rewards, std::function<void()> action, bool afterClose) {
-    title = t;
-    itemName = name;
-    desc = d;
-    SetLabel("Content/Title", title);
-    SetLabel("Content/ItemName", itemName);
-    SetLabel("Content/Desc", desc);
-    if (!rewards.empty()) SetLabel("Content/Number", std::to_string(rewards.front().number));
+    if (GameController* game = GameController::Instance()) {
+        resumePlay_ = resumePlay_ || game->isGamePlaying;
+        game->isGamePlaying = false;
+    }
+    if (title) title->text = t;
+    if (itemName) itemName->text = name;
+    if (desc) desc->text = d;
+    if (!rewards.empty()) {
+        if (icon) {
+            icon->shape = engine::ui::ImageShape::Icon;
+            icon->icon = rewards.front().id;
+        }
+        if (number) number->text = std::to_string(rewards.front().number);
+    }
     reward = std::move(rewards);
     onCloseAction = std::move(action);
     claimAfterClose = afterClose;
+    closed_ = false;
     if (!claimAfterClose) Credit();
     PrefInfo::SetTutorialShowed(Helper::GetCurrentLevel());
 }
@@ -37,33 +41,14 @@ void RewardPopupUI::Credit() {
 }
 
 void RewardPopupUI::Hide() {
+    if (closed_) return;  // a second close credits nothing more
+    closed_ = true;
     if (claimAfterClose) Credit();
-    claimAfterClose = false;  // a second close credits nothing more
     Publish(GameEventType::OnClaimReward, {MessageValue(Helper::GetCurrentLevel())});
     auto action = std::move(onCloseAction);
     onCloseAction = nullptr;
     if (action) action();
+    if (GameController* game = GameController::Instance(); game && resumePlay_) game->isGamePlaying = true;
+    resumePlay_ = false;
     DestroyImmediately();
-}
-
-void RewardUI::Setup(int type, std::vector<ItemValue> list, std::function<void()> done) {
-    typeChest = type;
-    items = std::move(list);
-    onComplete = std::move(done);
-}
-
-void RewardUI::OnClickHide() {
-    if (IsOnAnimated) return;
-    IsOnAnimated = true;
-    engine::Ref<RewardUI> self(this);
-    auto finish = [self] {
-        RewardUI* screen = self.get();
-        if (!screen) return;
-        auto done = std::move(screen->onComplete);
-        screen->onComplete = nullptr;
-        if (done) done();
-        if (RewardUI* still = self.get()) still->DestroyImmediately();
-    };
-    if (canvasGroup) engine::ui::Fade(canvasGroup, 0, 0.25f).OnComplete(finish);
-    else finish();
 }

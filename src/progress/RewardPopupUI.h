@@ -1,5 +1,5 @@
 // A titled single-item reward popup (a booster unlock). It credits its rewards itself: at once, or
-// when it closes with claimAfterClose.
+// when it closes with claimAfterClose. While it is open the board does not accept play.
 #pragma once
 
 #include <functional>
@@ -7,10 +7,25 @@
 #include <vector>
 
 #include "progress/ItemValue.h"
+#include "progress/RewardUI.h"
 #include "shell/UICanvas.h"
+
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 
 class RewardPopupUI : public Popup {
 public:
+    engine::ui::Text* title = nullptr;
+    engine::ui::Text* itemName = nullptr;
+    engine::ui::Text* desc = nullptr;
+    engine::ui::Text* number = nullptr;
+    engine::ui::Image* icon = nullptr;
+    std::vector<ItemValue> reward;
+    std::function<void()> onCloseAction;
+    bool claimAfterClose = false;
+
     using Popup::Setup;
     void Setup(const std::string& title, const std::string& itemName, const std::string& desc,
                std::vector<ItemValue> reward, std::function<void()> action, bool claimAfterClose);
@@ -18,26 +33,14 @@ public:
     // the popup at once.
     void Hide() override;
 
-    std::string title, itemName, desc;
-    std::vector<ItemValue> reward;
-    std::function<void()> onCloseAction;
-    bool claimAfterClose = false;
-
 private:
     void Credit();
-    void SetLabel(const char* path, const std::string& value);
+    bool closed_ = false;
+    bool resumePlay_ = false;  // play was running when the popup opened
 };
 
-// The chest reward screen: shows items the caller has already credited (or credits in its
-// completion callback). Closing fades it out, then runs the callback and destroys the screen.
-class RewardUI : public UICanvas {
-public:
-    using UICanvas::Setup;
-    void Setup(int typeChest, std::vector<ItemValue> items, std::function<void()> onComplete);
-    void OnClickHide();
-
-    int typeChest = 0;
-    std::vector<ItemValue> items;
-    std::function<void()> onComplete;
-    bool IsOnAnimated = false;
-};
+namespace engine {
+class Object;
+}
+engine::Object* BuildRewardPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildRewardUI(engine::Object* parent, int sortOrder);

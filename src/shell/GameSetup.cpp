@@ -5,6 +5,7 @@
 #include "puzzle/PuzzleInspect.h"
 #include "shell/Scenes.h"
 #include "ui/GameIcons.h"
+#include "ui/UIDump.h"
 
 void GameSetup::Install(engine::World& world, const GameOptions& options) {
     options_ = options;
@@ -12,6 +13,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     RegisterScenes(world);
     game_icons::Register();
     AudioController::RegisterDumpSection();
+    RegisterUiDumpSection();
     RegisterPuzzleInspection();
     world.scenes().Load("Bootstrap");
 }

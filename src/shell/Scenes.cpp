@@ -30,8 +30,10 @@
 #include "shell/UIController.h"
 #include "tracking/PliqController.h"
 #include "tutorial/TutorialController.h"
+#include "ui/BackKeyHandler.h"
 #include "ui/EndUI.h"
 #include "ui/GameplayUI.h"
+#include "ui/HomeScreen.h"
 #include "ui/HomeUI.h"
 #include "ui/NotificationPopup.h"
 #include "ui/SettingPopup.h"
@@ -116,18 +118,16 @@ void BuildLoading(World& w, Scene&) {
 void InstallScreenTemplates(UIController* ui) {
     ui->playUIObject = [](Object* p) { return screens::Make<GameplayUI>(p, "GameplayUI", kHud, "", false); };
     ui->endUIObject = [](Object* p) { return screens::Make<EndUI>(p, "EndUI", kEnd, "Level End"); };
-    ui->settingUIObject = [](Object* p) { return screens::Make<SettingPopup>(p, "SettingPopup", kPopups, "Settings"); };
+    ui->settingUIObject = [](Object* p) { return BuildSettingPopup(p, kPopups); };
     ui->dailyRewardUIObject = [](Object* p) {
         return screens::Make<DailyRewardUI>(p, "DailyRewardUI", kRewards, "Daily Rewards");
     };
     ui->weeklyQuestUIObject = [](Object* p) {
         return screens::Make<WeeklyQuestUI>(p, "WeeklyQuestUI", kRewards, "Weekly Quests");
     };
-    ui->rewardPopupObject = [](Object* p) { return screens::Make<RewardPopupUI>(p, "RewardPopupUI", kPopups, ""); };
-    ui->notiPopupObject = [](Object* p) {
-        return screens::Make<NotificationPopup>(p, "NotificationPopup", kPopups, "");
-    };
-    ui->rewardUIObject = [](Object* p) { return screens::Make<RewardUI>(p, "RewardUI", kRewards, "Rewards"); };
+    ui->rewardPopupObject = [](Object* p) { return BuildRewardPopup(p, kPopups); };
+    ui->notiPopupObject = [](Object* p) { return BuildNotificationPopup(p, kPopups); };
+    ui->rewardUIObject = [](Object* p) { return BuildRewardUI(p, kRewards); };
     ui->notiLoseLife = [](Object* p) {
         return screens::Make<NotificationLoseLife>(p, "NotificationLoseLife", kPopups, "Lose a life?");
     };
@@ -154,19 +154,8 @@ void BuildHome(World& w, Scene&) {
     InstallScreenTemplates(uiController);
     controllers->Add<StageControl>();
 
-    Object* canvas = ui::MakeCanvas(w, "HomeCanvas", kHome);
-    canvas->Add<ui::CanvasGroup>();
-    ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, kBackground);
-    auto* home = canvas->Add<HomeUI>();
-    home->levelText = Label(canvas, "LevelText", "", 88, {0, 0.62f}, {1, 0.62f}, {0, 140});
-    home->playButton = ui::MakeButton(canvas, "PlayButton", {520, 170}, {0, -280}, Color::FromRGBA8(0x3CB043FF), "Play");
-    if (auto* label = home->playButton->object().Find("Label"))
-        if (auto* t = label->Get<ui::Text>()) {
-            t->fontSize = 72;
-            t->bold = true;
-            t->color = kCream;
-        }
-    uiController->homeUI = home;
+    uiController->homeUI = BuildHomeScreen(w);
+    w.Create("BackKey")->Add<BackKeyHandler>();
 }
 
 void BuildGame(World& w, Scene&) {
@@ -190,6 +179,7 @@ void BuildGame(World& w, Scene&) {
     plane->SetLocalPosition({0, -0.5f, 0});
     plane->Add<RectCollider>()->size = {200, 200};
     plane->Add<CancelPlane>();
+    w.Create("BackKey")->Add<BackKeyHandler>();
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ void UICanvas::Hide() {
 }
 
 void Popup::Show() {
+    // Shown again while it fades out (a notice reopened from its own close action): keep it.
+    if (hiding_) engine::tween::Kill(fadeTween_);
     hiding_ = false;
     UICanvas::Show();
     object().SetAsLastSibling();
@@ -50,7 +52,7 @@ void Popup::Hide() {
     }
     canvasGroup->interactable = false;
     engine::Ref<Popup> self(this);
-    engine::ui::Fade(canvasGroup, 0, kAnimTime).OnComplete([self] {
+    fadeTween_ = engine::ui::Fade(canvasGroup, 0, kAnimTime).OnComplete([self] {
         if (Popup* p = self.get()) p->DestroyImmediately();
-    });
+    }).id();
 }

@@ -31,4 +31,5 @@ public:
 
 private:
     bool hiding_ = false;
+    int fadeTween_ = 0;
 };

@@ -1,19 +1,26 @@
-// A titled notice with a close action.
+// A titled notice with an OK button. Closing it runs its action (if any) and fades it out.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "engine/ui/Text.h"
 #include "shell/UICanvas.h"
 
 class NotificationPopup : public Popup {
 public:
     using Popup::Setup;
-    void Setup(const std::string& title, const std::string& des, std::function<void()> taskOnClose);
-    // Closes the notice and runs its close action.
-    void Close();
+    engine::ui::Text* titleText = nullptr;
+    engine::ui::Text* descriptionText = nullptr;
+    std::function<void()> action;
 
-    std::string title;
-    std::string des;
-    std::function<void()> onClose;
+    void Setup(const std::string& title, const std::string& des, std::function<void()> action);
+    // Hides with the popup's fade and runs the action once.
+    void Hide() override;
 };
+
+namespace engine {
+class Object;
+}
+// The notice's template: the common frame with a title, a text and an OK button.
+engine::Object* BuildNotificationPopup(engine::Object* parent, int sortOrder);

@@ -62,6 +62,20 @@ ui::Button* IconButton(Object* parent, const std::string& name, const std::strin
     return b;
 }
 
+ui::Text* RibbonTitle(Object* content) {
+    Object* o = content ? content->Find("Title") : nullptr;
+    ui::Text* title = o ? o->Get<ui::Text>() : nullptr;
+    if (!title) return nullptr;
+    if (auto* rt = title->Get<ui::RectTransform>()) {
+        rt->anchorMin = {0.5f, 1};
+        rt->anchorMax = {0.5f, 1};
+        rt->sizeDelta = {560, 110};
+    }
+    title->bestFit = true;
+    title->minFontSize = 28;
+    return title;
+}
+
 ResourceText* Counter(Object* parent, const std::string& name, const std::string& key, Vec2 position, float width,
                       Vec2 anchor) {
     ui::Image* pill = ui::MakePanel(parent, name, anchor, anchor, palette::NightDeep.WithAlpha(0.85f), {width, 84}, position);

@@ -51,6 +51,10 @@ engine::ui::Button* IconButton(engine::Object* parent, const std::string& name, 
                                float size, engine::Vec2 position, engine::Color color,
                                const std::string& caption = {});
 
+// The frame's title label (content/"Title"), kept within the frame's title ribbon however long the
+// text; null when the frame has none.
+engine::ui::Text* RibbonTitle(engine::Object* content);
+
 // A pill with a resource icon and the live balance of `key`.
 // `anchor` is the point of the parent the position is measured from.
 ResourceText* Counter(engine::Object* parent, const std::string& name, const std::string& key,

@@ -17,9 +17,9 @@
 #include "ui/WidgetFixture.h"
 
 using namespace engine;
-using ScreenTest = ui_test::WidgetTest;
+using WidgetTest = ui_test::WidgetTest;
 
-TEST_F(ScreenTest, ResourceText_AChangeRefreshesOnlyCountersOfThatKey) {
+TEST_F(WidgetTest, ResourceText_AChangeRefreshesOnlyCountersOfThatKey) {
     Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
     ResourceText* coinsA = screen_kit::Counter(canvas, "CoinsA", "c_1", {0, 0});
     ResourceText* coinsB = screen_kit::Counter(canvas, "CoinsB", "c_1", {0, 100});
@@ -48,7 +48,7 @@ TEST_F(ScreenTest, ResourceText_AChangeRefreshesOnlyCountersOfThatKey) {
     EXPECT_EQ(coinsA->text->text, std::to_string(store->GetResource("c_1")));
 }
 
-TEST_F(ScreenTest, ProgressSlider_TextsAndTargets) {
+TEST_F(WidgetTest, ProgressSlider_TextsAndTargets) {
     Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
     ui::Image* bar = ui::MakePanel(canvas, "Slider", {0, 0}, {1, 0}, Color::White(), {0, 40});
     ui::Text* label = ui::MakeText(canvas, "Label", "", 30, Color::White());
@@ -88,7 +88,7 @@ TEST_F(ScreenTest, ProgressSlider_TextsAndTargets) {
     }
 }
 
-TEST_F(ScreenTest, ProgressBar_WidthGrowsFromTheOffset) {
+TEST_F(WidgetTest, ProgressBar_WidthGrowsFromTheOffset) {
     Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
     ui::Image* back = ui::MakeImage(canvas, "Back", {400, 40}, {0, 0}, Color::White());
     ui::RectTransform* fill = ui::MakeRect(&back->object(), "Fill", {0, 0}, {0, 1}, {0, 0}, {}, {0, 0.5f});
@@ -112,7 +112,7 @@ TEST_F(ScreenTest, ProgressBar_WidthGrowsFromTheOffset) {
     EXPECT_NEAR(fill->Size().x, 400, 1e-3f);
 }
 
-TEST_F(ScreenTest, AnimatedButton_APressDuringTheShakeIsIgnored) {
+TEST_F(WidgetTest, AnimatedButton_APressDuringTheShakeIsIgnored) {
     Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
     ui::Button* button = screen_kit::TextButton(canvas, "Button", "Go", {300, 120}, {0, 0}, Color::White());
     int clicks = 0;
@@ -137,7 +137,7 @@ TEST_F(ScreenTest, AnimatedButton_APressDuringTheShakeIsIgnored) {
     for (const Row& r : rows) EXPECT_EQ(std::fabs(AnimatedButton::ShakeFactor(r.t, 0.2f, 0.2f, 10) - 1) < 1e-4f, r.atRest) << r.t;
 }
 
-TEST_F(ScreenTest, CustomToggle_FlipsBetweenItsSprites) {
+TEST_F(WidgetTest, CustomToggle_FlipsBetweenItsSprites) {
     Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
     ui::Image* img = ui::MakeImage(canvas, "Switch", {200, 100}, {0, 0}, Color::White());
     auto* toggle = img->object().Add<CustomToggle>();
@@ -168,7 +168,7 @@ public:
 
 }  // namespace
 
-TEST_F(ScreenTest, InteractiveUI_ClicksDragsAndHandsOverToTheList) {
+TEST_F(WidgetTest, InteractiveUI_ClicksDragsAndHandsOverToTheList) {
     struct Row {
         const char* what;
         Vec2 move;  // pixels from the press point; (0, 0): no movement
@@ -224,7 +224,7 @@ TEST_F(ScreenTest, InteractiveUI_ClicksDragsAndHandsOverToTheList) {
     }
 }
 
-TEST_F(ScreenTest, UIObjectAttractors_EveryIconLandsOnTheTargetAndHides) {
+TEST_F(WidgetTest, UIObjectAttractors_EveryIconLandsOnTheTargetAndHides) {
     Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
     ui::Image* from = ui::MakeImage(canvas, "From", {50, 50}, {-300, -600}, Color::White());
     ui::Image* target = ui::MakeImage(canvas, "Target", {80, 80}, {350, 800}, Color::White());

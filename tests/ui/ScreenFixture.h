@@ -1,0 +1,38 @@
+// WidgetTest plus a stage and a UI controller whose screen templates are the real ones.
+#pragma once
+
+#include "progress/ProgressScreens.h"
+#include "progress/RewardPopupUI.h"
+#include "shell/ScreenTemplate.h"
+#include "shell/StageControl.h"
+#include "shell/UIController.h"
+#include "ui/NotificationPopup.h"
+#include "ui/SettingPopup.h"
+#include "ui/WidgetFixture.h"
+
+namespace ui_test {
+
+class ScreenTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        engine::Object* controllers = world->Create("Controllers");
+        ui = controllers->Add<UIController>();
+        ui->settingUIObject = [](engine::Object* p) { return BuildSettingPopup(p, 40); };
+        ui->notiPopupObject = [](engine::Object* p) { return BuildNotificationPopup(p, 40); };
+        ui->rewardPopupObject = [](engine::Object* p) { return BuildRewardPopup(p, 40); };
+        ui->rewardUIObject = [](engine::Object* p) { return BuildRewardUI(p, 30); };
+        ui->dailyRewardUIObject = [](engine::Object* p) {
+            return screens::Make<DailyRewardUI>(p, "DailyRewardUI", 30, "Daily Rewards");
+        };
+        ui->weeklyQuestUIObject = [](engine::Object* p) {
+            return screens::Make<WeeklyQuestUI>(p, "WeeklyQuestUI", 30, "Weekly Quests");
+        };
+        stage = controllers->Add<StageControl>();
+    }
+
+    UIController* ui = nullptr;
+    StageControl* stage = nullptr;
+};
+
+}  // namespace ui_test

@@ -4,7 +4,9 @@
 
 #include "app/Desktop.h"
 #include "app/Headless.h"
+#include "app/NotificationsCommand.h"
 #include "app/Options.h"
+#include "platform/desktop/DesktopNotifications.h"
 #include "puzzle/LevelCheck.h"
 #include "puzzle/Sim.h"
 
@@ -33,11 +35,17 @@ int Main(int argc, char** argv) {
         ApplyCommonOptions(*options);
         return RunLevelsCommand(options->rest, std::cout, std::cerr);
     }
+    if (options->command == "notifications") {
+        ApplyCommonOptions(*options);
+        return RunNotificationsCommand(options->rest, std::cout, std::cerr);
+    }
     if (!options->command.empty()) {
         std::cerr << "hexstack: unknown command '" << options->command << "'\n" << Usage();
         return 2;
     }
     if (options->headless) return RunHeadless(*options);
+    ApplyCommonOptions(*options);
+    platform::DesktopNotifications::ScopedInstall notifications;  // for the whole windowed run
     return RunDesktop(*options);
 }
 

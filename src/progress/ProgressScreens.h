@@ -1,26 +1,11 @@
-// Screens of the economy whose full layouts arrive with their own work: daily rewards, weekly
-// quests, the lose-life confirmation and the out-of-energy popup.
+// Screens of the economy whose full layouts arrive with their own work: daily rewards and weekly
+// quests. The lose-life and out-of-energy popups have their own headers, included here for the
+// screen factory.
 #pragma once
 
-#include <functional>
-#include <string>
-
+#include "progress/NotificationLoseLife.h"
+#include "progress/OutOfEnergyPopup.h"
 #include "shell/UICanvas.h"
 
 class DailyRewardUI : public UICanvas {};
 class WeeklyQuestUI : public UICanvas {};
-
-class NotificationLoseLife : public Popup {
-public:
-    using Popup::Setup;
-    void Setup(std::function<void()> action, const std::string& text, bool reset) {
-        onConfirm = std::move(action);
-        buttonText = text;
-        showHome = reset;
-    }
-    std::function<void()> onConfirm;
-    std::string buttonText;
-    bool showHome = false;
-};
-
-class OutOfEnergyPopup : public Popup {};

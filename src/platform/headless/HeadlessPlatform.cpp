@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "engine/Input.h"
+#include "platform/headless/ClockCommands.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/platform/AudioOutput.h"
@@ -18,6 +19,9 @@ HeadlessPlatform::HeadlessPlatform(Options options) : options_(options) {
     clock_ = std::make_shared<engine::FakeClock>(engine::SystemClockSource().LocalNow(),
                                                  engine::SystemClockSource().UtcOffset());
     engine::Clock::SetSource(clock_);
+    RegisterClockCommands(clock_);
+    notifications_ = std::make_shared<FileNotificationStore>(FileNotificationStore::DefaultPath());
+    engine::LocalNotificationService::Install(notifications_);
     engine::Screen::SetSize(options_.width, options_.height);
     engine::Screen::SetDpiScale(1);
     audio_ = std::make_shared<RecordingAudioOutput>();
@@ -35,6 +39,7 @@ HeadlessPlatform::HeadlessPlatform(Options options) : options_(options) {
 
 HeadlessPlatform::~HeadlessPlatform() {
     if (engine::Clock::Source() == clock_) engine::Clock::ResetToSystem();
+    engine::LocalNotificationService::Uninstall(notifications_.get());
     if (engine::Audio::SharedOutput() == audio_) engine::Audio::SetOutput(nullptr);
     engine::Haptics::SetVibrator(nullptr);
     renderer_.reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Clock.h"
+#include "platform/common/NotificationStore.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ public:
     // Moves the virtual wall clock by one frame; call before stepping the world.
     void AdvanceFrame();
     engine::FakeClock& clock() { return *clock_; }
+    // Local notifications are kept in the data folder's schedule file and never shown.
+    FileNotificationStore& notifications() { return *notifications_; }
 
     RecordingAudioOutput& audio() { return *audio_; }
     RecordingVibrator& vibrator() { return *vibrator_; }
@@ -51,6 +54,7 @@ public:
 private:
     Options options_;
     std::shared_ptr<engine::FakeClock> clock_;
+    std::shared_ptr<FileNotificationStore> notifications_;
     std::shared_ptr<RecordingAudioOutput> audio_;
     std::shared_ptr<RecordingVibrator> vibrator_;
     std::shared_ptr<TtfRasterizer> fonts_;

@@ -1,0 +1,309 @@
+// The lives screens: the bar's states, the lose-life confirmation and the out-of-energy popup, and
+// the level start they guard. Built from their real templates in a real world.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "progress/EnergyBarUI.h"
+#include "progress/EnergySystem.h"
+#include "progress/NotificationLoseLife.h"
+#include "progress/OutOfEnergyPopup.h"
+#include "progress/StoreFixture.h"
+#include "puzzle/GameController.h"
+#include "shell/SceneController.h"
+#include "shell/StageControl.h"
+#include "shell/UIController.h"
+
+using namespace progress_test;
+using engine::DateTime;
+using engine::TimeSpan;
+
+namespace {
+
+constexpr const char* kCoins = "c_1";
+constexpr const char* kInfinite = "c_2";
+constexpr const char* kEnergy = "c_3";
+constexpr int kPopups = 40;
+
+class EnergyScreens : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        GameData returning;  // has won levels: the store leads on to "Home"
+        returning.LevelIndex = 3;
+        WriteSave(returning);
+        store = CreateStore();
+        {
+            engine::World::BuildScope scope(*world);
+            energy = world->Create("Energy")->Add<EnergySystem>();
+            energy->regenRate = 1800;
+        }
+        Seconds(7);  // the store's wait, the overlay and its app-open ad window
+        ASSERT_EQ(ActiveScene(), "Home");
+        controllers = world->Create("Controllers");
+        ui = controllers->Add<UIController>();
+        ui->notiLoseLife = [](engine::Object* p) { return MakeNotificationLoseLife(p, kPopups); };
+        ui->GetLifePopup = [](engine::Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+        stage = controllers->Add<StageControl>();
+        Frames(1);
+        ASSERT_TRUE(energy->IsSetUp());
+    }
+
+    void StartInfinitePeriod() {
+        store->AddResource(kInfinite, 30, true);
+        ASSERT_TRUE(energy->IsInfiniteAvailable());
+    }
+    // The popup the controller made last, if it is still there.
+    template <typename T>
+    T* Popup(const char* name) {
+        engine::Object* o = controllers->Find(name);
+        return o && !o->IsPendingDestroy() ? o->Get<T>() : nullptr;
+    }
+    static void Click(engine::Object* root, const char* path) {
+        engine::Object* o = root->Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->Get<engine::ui::Button>()->onClick.Invoke();
+    }
+    std::string ActiveScene() {
+        engine::Scene* s = world->scenes().Active();
+        return s ? s->name() : "";
+    }
+
+    DataControl* store = nullptr;
+    EnergySystem* energy = nullptr;
+    engine::Object* controllers = nullptr;
+    UIController* ui = nullptr;
+    StageControl* stage = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EnergyScreens, Bar_ShowsFullNotFullOrInfinite) {
+    struct Row {
+        int energy;
+        bool infinite;
+        int state;
+    };
+    const Row rows[] = {{5, false, EnergyBarUI::FullState},
+                        {3, false, EnergyBarUI::NotFullState},
+                        {0, false, EnergyBarUI::NotFullState},
+                        {3, true, EnergyBarUI::InfiniteState},
+                        {5, true, EnergyBarUI::InfiniteState}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.energy << (row.infinite ? " infinite" : ""));
+        store->SetResource(kInfinite, 0, false);
+        store->SetResource(kEnergy, row.energy, true);
+        if (row.infinite) StartInfinitePeriod();
+        EnergyBarUI* bar = nullptr;
+        {
+            engine::World::BuildScope scope(*world);
+            bar = MakeEnergyBar(world->Create("Canvas"), {0, 0});
+        }
+        Frames(1);
+        EXPECT_EQ(bar->CurrentState(), row.state);
+        EXPECT_EQ(bar->energyText->text, std::to_string(row.energy));
+        world->Destroy(&bar->object());
+        Frames(1);
+    }
+}
+
+TEST_F(EnergyScreens, Bar_FollowsEnergyChangesAndThePeriodsEnd) {
+    EnergyBarUI* bar = nullptr;
+    {
+        engine::World::BuildScope scope(*world);
+        bar = MakeEnergyBar(world->Create("Canvas"), {0, 0});
+    }
+    Frames(1);
+    EXPECT_EQ(bar->CurrentState(), EnergyBarUI::FullState);
+    energy->UseEnergy(1);
+    EXPECT_EQ(bar->CurrentState(), EnergyBarUI::NotFullState);
+    EXPECT_EQ(bar->energyText->text, "4");
+    store->AddResource(kInfinite, 10, true);
+    EXPECT_EQ(bar->CurrentState(), EnergyBarUI::InfiniteState);
+    // The infinite countdown inside the bar notices the end.
+    clock->Advance(TimeSpan(0, 10, 0));
+    Frames(2);
+    EXPECT_EQ(bar->CurrentState(), EnergyBarUI::NotFullState);
+    // The energy countdown inside the bar grants the next life when it is due.
+    clock->Advance(TimeSpan(0, 30, 0));
+    Frames(2);
+    EXPECT_EQ(store->GetResource(kEnergy), 5);
+    EXPECT_EQ(bar->CurrentState(), EnergyBarUI::FullState);
+}
+
+TEST_F(EnergyScreens, LoseLife_SetupShowsTheWordAndTheHomeButtonOnlyForAReset) {
+    struct Row {
+        const char* word;
+        bool reset;
+    };
+    for (const Row& row : {Row{"RETRY", true}, Row{"RESTART", false}}) {
+        SCOPED_TRACE(row.word);
+        ui->ShowNotiLoseLife([] {}, row.word, row.reset);
+        auto* popup = Popup<NotificationLoseLife>("NotificationLoseLife");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_FALSE(popup->txtContent.empty());
+        for (auto* label : popup->txtContent) EXPECT_EQ(label->text, row.word);
+        EXPECT_EQ(popup->homeBtn->activeSelf(), row.reset);
+        EXPECT_EQ(popup->isResetData, row.reset);
+        popup->DestroyImmediately();
+        Frames(1);
+    }
+}
+
+TEST_F(EnergyScreens, LoseLife_ConfirmPaysALifeUnlessInfiniteAndOpensTheRefillWithoutOne) {
+    struct Row {
+        const char* what;
+        int energy;
+        bool infinite;
+        int energyAfter;
+        bool restarted;
+        bool refillOpened;
+    };
+    const Row rows[] = {
+        {"a life to pay", 3, false, 2, true, false},
+        {"the last life", 1, false, 0, true, false},
+        {"unlimited lives", 2, true, 2, true, false},
+        {"unlimited lives and none left", 0, true, 0, true, false},
+        {"no life left", 0, false, 0, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        store->SetResource(kInfinite, 0, false);
+        store->gameData.lastAddInfiniteHeartTime = "";
+        store->SetResource(kEnergy, row.energy, true);
+        if (row.infinite) StartInfinitePeriod();
+        int losses = store->gameData.LoseLevelData.numLose;
+        int restarts = 0;
+        ui->ShowNotiLoseLife([&restarts] { ++restarts; }, "RETRY", true);
+        engine::Object* root = controllers->Find("NotificationLoseLife");
+        ASSERT_NE(root, nullptr);
+        Frames(1);
+        Click(root, "Content/ConfirmButton");
+        EXPECT_EQ(store->GetResource(kEnergy), row.energyAfter);
+        EXPECT_EQ(restarts, row.restarted ? 1 : 0);
+        EXPECT_EQ(store->gameData.LoseLevelData.numLose, losses + (row.restarted ? 1 : 0));
+        EXPECT_EQ(SavedRecord()->LoseLevelData.numLose, store->gameData.LoseLevelData.numLose);
+        EXPECT_EQ(SavedRecord()->GetResource(kEnergy), row.energyAfter);
+        EXPECT_EQ(Popup<OutOfEnergyPopup>("OutOfEnergyPopup") != nullptr, row.refillOpened);
+        EXPECT_EQ(root->Get<NotificationLoseLife>()->IsHiding(), row.restarted) << "without a life it stays";
+        Seconds(0.5);
+        for (const char* name : {"NotificationLoseLife", "OutOfEnergyPopup"})
+            if (engine::Object* o = controllers->Find(name)) world->DestroyImmediate(o);
+        Frames(1);
+    }
+}
+
+TEST_F(EnergyScreens, LoseLife_HomeForgetsTheLevelAndTakesALifeWhenOneIsLeft) {
+    struct Row {
+        int energy;
+        int energyAfter;
+    };
+    for (const Row& row : {Row{3, 2}, Row{0, 0}}) {
+        SCOPED_TRACE(row.energy);
+        LevelData unfinished;
+        unfinished.level = 4;
+        store->SetLevelData(unfinished);
+        store->SetResource(kEnergy, row.energy, true);
+        ui->ShowNotiLoseLife([] { ADD_FAILURE() << "home does not restart"; }, "RETRY", true);
+        Click(controllers->Find("NotificationLoseLife"), "Content/HomeButton");
+        EXPECT_EQ(store->gameData.LevelData.level, -1);
+        EXPECT_EQ(SavedRecord()->LevelData.level, -1);
+        EXPECT_EQ(store->GetResource(kEnergy), row.energyAfter);
+        EXPECT_TRUE(SceneController::Instance()->isLoading) << "on the way home";
+        Seconds(3);
+        EXPECT_EQ(ActiveScene(), "Home");
+        EXPECT_EQ(UIController::Instance(), nullptr) << "the screen it left is gone";
+        // The next row needs a screen factory in the new scene.
+        controllers = world->Create("Controllers");
+        ui = controllers->Add<UIController>();
+        ui->notiLoseLife = [](engine::Object* p) { return MakeNotificationLoseLife(p, kPopups); };
+        Frames(1);
+    }
+}
+
+TEST_F(EnergyScreens, OutOfEnergy_CoinsBuyOneLifeAtAHundred) {
+    struct Row {
+        int coins;
+        int coinsAfter;
+        int energyAfter;
+    };
+    const Row rows[] = {{99, 99, 0}, {100, 0, 1}, {250, 150, 1}, {0, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.coins);
+        store->SetResource(kEnergy, 0, true);
+        store->SetResource(kCoins, row.coins, true);
+        ui->ShowBuyEnergyUI();
+        engine::Object* root = controllers->Find("OutOfEnergyPopup");
+        ASSERT_NE(root, nullptr);
+        Frames(1);
+        Click(root, "Content/CoinButton");
+        Click(root, "Content/CoinButton");  // a second tap while it fades buys nothing more
+        EXPECT_EQ(store->GetResource(kCoins), row.coinsAfter);
+        EXPECT_EQ(store->GetResource(kEnergy), row.energyAfter);
+        EXPECT_EQ(SavedRecord()->GetResource(kCoins), row.coinsAfter);
+        EXPECT_EQ(SavedRecord()->GetResource(kEnergy), row.energyAfter);
+        bool bought = row.energyAfter == 1;
+        EXPECT_EQ(root->Get<OutOfEnergyPopup>()->IsHiding(), bought);
+        Seconds(0.5);
+        EXPECT_EQ(controllers->Find("OutOfEnergyPopup") == nullptr, bought) << "a bought refill closes it";
+        if (engine::Object* o = controllers->Find("OutOfEnergyPopup")) world->DestroyImmediate(o);
+        Frames(1);
+    }
+}
+
+TEST_F(EnergyScreens, OutOfEnergy_ARefillInALevelReplaysItWithoutSpendingTheLife) {
+    world->scenes().Register(
+        "Level", [](engine::World& w, engine::Scene&) { w.Create("GameController")->Add<GameController>(); });
+    world->scenes().Load("Level");
+    Frames(2);
+    ASSERT_NE(GameController::Instance(), nullptr);
+    controllers = world->Create("Controllers");
+    ui = controllers->Add<UIController>();
+    ui->GetLifePopup = [](engine::Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+    controllers->Add<StageControl>();
+    Frames(1);
+    LevelData unfinished;
+    unfinished.level = 7;
+    store->SetLevelData(unfinished);
+    store->SetResource(kEnergy, 0, true);
+    store->SetResource(kCoins, 120, true);
+    GameController::Instance()->isGamePlaying = true;
+    GameController* before = GameController::Instance();
+    ui->ShowBuyEnergyUI();
+    Click(controllers->Find("OutOfEnergyPopup"), "Content/CoinButton");
+    EXPECT_EQ(store->gameData.LevelData.level, -1) << "the unfinished level is forgotten";
+    EXPECT_FALSE(before->isGamePlaying);
+    Frames(3);
+    EXPECT_EQ(ActiveScene(), "Level");
+    EXPECT_NE(GameController::Instance(), nullptr);
+    EXPECT_NE(GameController::Instance(), before) << "the level was loaded again";
+    EXPECT_EQ(store->GetResource(kEnergy), 1) << "replaying costs nothing";
+    EXPECT_EQ(store->GetResource(kCoins), 20);
+}
+
+TEST_F(EnergyScreens, LevelStart_NeedsALifeOrAnInfinitePeriodAndSpendsNothing) {
+    struct Row {
+        const char* what;
+        int energy;
+        bool infinite;
+        bool starts;
+    };
+    const Row rows[] = {
+        {"no life, no period", 0, false, false},
+        {"one life", 1, false, true},
+        {"no life, unlimited lives", 0, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        store->SetResource(kEnergy, row.energy, true);
+        if (row.infinite) StartInfinitePeriod();
+        stage->StartGame();
+        EXPECT_EQ(Popup<OutOfEnergyPopup>("OutOfEnergyPopup") != nullptr, !row.starts);
+        Frames(3);
+        EXPECT_EQ(ActiveScene(), row.starts ? "Game" : "Home");
+        EXPECT_EQ(store->GetResource(kEnergy), row.energy);
+    }
+}

@@ -1,7 +1,6 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "engine/Input.h"
-#include "platform/headless/ClockCommands.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/platform/AudioOutput.h"
@@ -9,6 +8,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "platform/common/TtfRasterizer.h"
+#include "platform/headless/ClockCommands.h"
 #include "platform/headless/OffscreenRenderer.h"
 #include "platform/headless/RecordingOutputs.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/Clock.h"
-#include "platform/common/NotificationStore.h"
 #include "engine/render/DrawList.h"
+#include "platform/common/NotificationStore.h"
 
 namespace engine {
 class World;

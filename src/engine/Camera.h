@@ -22,6 +22,9 @@ class Camera : public Component {
     float farClip = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     bool clearBackground = true;  // the renderer fills the screen with backgroundColor first
+    // With a gradient the fill runs from backgroundColor at the top to backgroundBottom.
+    bool backgroundGradient = false;
+    Color backgroundBottom{0.10f, 0.16f, 0.30f, 1};
     int depth = 0;                // cameras draw in ascending depth
     bool isMain = false;
 

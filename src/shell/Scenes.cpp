@@ -83,8 +83,7 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<AudioController>();
     services->Add<NotificationManager>();
     services->Add<PliqController>();
-    // Lives come back at the pace the content sets (30 minutes each as shipped).
-    services->Add<EnergySystem>()->regenRate = EnergySystem::RegenRateFromContent();
+    services->Add<EnergySystem>();
 
     Object* canvas = ui::MakeCanvas(w, "BootstrapCanvas", kHome);
     splash_art::Background(canvas);
@@ -129,8 +128,12 @@ void InstallScreenTemplates(UIController* ui) {
     ui->rewardPopupObject = [](Object* p) { return BuildRewardPopup(p, kPopups); };
     ui->notiPopupObject = [](Object* p) { return BuildNotificationPopup(p, kPopups); };
     ui->rewardUIObject = [](Object* p) { return BuildRewardUI(p, kRewards); };
-    ui->notiLoseLife = [](Object* p) { return MakeNotificationLoseLife(p, kPopups); };
-    ui->GetLifePopup = [](Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+    ui->notiLoseLife = [](Object* p) {
+        return screens::Make<NotificationLoseLife>(p, "NotificationLoseLife", kPopups, "Lose a life?");
+    };
+    ui->GetLifePopup = [](Object* p) {
+        return screens::Make<OutOfEnergyPopup>(p, "OutOfEnergyPopup", kPopups, "Out of lives");
+    };
 }
 
 Object* MainCamera(World& w, Vec3 position, Vec3 euler, float size) {
@@ -140,7 +143,9 @@ Object* MainCamera(World& w, Vec3 position, Vec3 euler, float size) {
     auto* cam = o->Add<Camera>();
     cam->isMain = true;
     cam->orthographicSize = size;
-    cam->backgroundColor = kBackground;
+    cam->backgroundColor = Color::FromRGBA8(0x3A4C8AFF);
+    cam->backgroundGradient = true;
+    cam->backgroundBottom = Color::FromRGBA8(0x1B2445FF);
     return o;
 }
 

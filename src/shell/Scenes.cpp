@@ -83,7 +83,8 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<AudioController>();
     services->Add<NotificationManager>();
     services->Add<PliqController>();
-    services->Add<EnergySystem>();
+    // Lives come back at the pace the content sets (30 minutes each as shipped).
+    services->Add<EnergySystem>()->regenRate = EnergySystem::RegenRateFromContent();
 
     Object* canvas = ui::MakeCanvas(w, "BootstrapCanvas", kHome);
     splash_art::Background(canvas);
@@ -128,12 +129,8 @@ void InstallScreenTemplates(UIController* ui) {
     ui->rewardPopupObject = [](Object* p) { return BuildRewardPopup(p, kPopups); };
     ui->notiPopupObject = [](Object* p) { return BuildNotificationPopup(p, kPopups); };
     ui->rewardUIObject = [](Object* p) { return BuildRewardUI(p, kRewards); };
-    ui->notiLoseLife = [](Object* p) {
-        return screens::Make<NotificationLoseLife>(p, "NotificationLoseLife", kPopups, "Lose a life?");
-    };
-    ui->GetLifePopup = [](Object* p) {
-        return screens::Make<OutOfEnergyPopup>(p, "OutOfEnergyPopup", kPopups, "Out of lives");
-    };
+    ui->notiLoseLife = [](Object* p) { return MakeNotificationLoseLife(p, kPopups); };
+    ui->GetLifePopup = [](Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
 }
 
 Object* MainCamera(World& w, Vec3 position, Vec3 euler, float size) {

@@ -7,6 +7,8 @@
 #include "puzzle/LevelInformation.h"
 #include "puzzle/WinConditionGoal.h"
 #include "shell/StageControl.h"
+#include "shell/UIController.h"
+#include "ui/GameplayUI.h"
 
 namespace {
 
@@ -84,7 +86,8 @@ std::vector<int> GameController::GetCurrentPoints() const {
 void GameController::RefreshUIAfterWinConditionUpdate() {
     ++winChecks_;
     int s = GetCurrentScore();
-    // The HUD's progress bar (SetProgress(s, GetGoalScore())) arrives with the HUD.
+    if (UIController* ui = UIController::Instance())
+        if (GameplayUI* hud = ui->gameplayUI.get()) hud->SetProgress(s, GetGoalScore());
     if (board) {
         board->CheckUnlock(s);
         board->CheckColorUnlock(-1, -1);

@@ -76,7 +76,7 @@ void LevelControl::LoadLevel(int id) {
         numRevive = saved.numRevive;
     }
     if (store && store->gameData.LoseLevelData.level != current) {
-        numRevive = 1;
+        numRevive = 0;  // coin revives bought in this level: none yet
         store->gameData.LoseLevelData.numLose = 0;
         store->gameData.LoseLevelData.level = current;
     }

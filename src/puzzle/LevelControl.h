@@ -37,7 +37,7 @@ public:
     bool pieceIsMoving = false;
     float multiplyPiecePos = 1;
     bool allowCamMove = true;
-    int numRevive = 1;
+    int numRevive = 0;  // coin revives bought in this level; the revive price rises with it
 
     // The board design of the live level, and the live level's root (null before the first load).
     LevelResource loadedResource;

@@ -117,8 +117,8 @@ void BuildLoading(World& w, Scene&) {
 // Every screen template the UI controller can make. Screens without their own art yet use the
 // common frame.
 void InstallScreenTemplates(UIController* ui) {
-    ui->playUIObject = [](Object* p) { return screens::Make<GameplayUI>(p, "GameplayUI", kHud, "", false); };
-    ui->endUIObject = [](Object* p) { return screens::Make<EndUI>(p, "EndUI", kEnd, "Level End"); };
+    ui->playUIObject = [](Object* p) { return BuildGameplayUI(p, kHud); };
+    ui->endUIObject = [](Object* p) { return BuildEndUI(p, kEnd); };
     ui->settingUIObject = [](Object* p) { return BuildSettingPopup(p, kPopups); };
     ui->dailyRewardUIObject = [](Object* p) {
         return screens::Make<DailyRewardUI>(p, "DailyRewardUI", kRewards, "Daily Rewards");

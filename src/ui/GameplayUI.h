@@ -1,34 +1,82 @@
-// The in-level HUD: title, targets, booster bar, the start sequence and the flying pieces. The
-// full HUD arrives with the screens work; this canvas carries the calls the rest of the game makes,
-// the start sequence that gates play, and a stand-in for the flying piece whose landing runs the win
-// check.
+// The in-level HUD: the level title, the targets and their progress, the booster bar, the intro
+// and the start sequence that gates play, booster mode, and the flying piece of every cleared group
+// whose landing runs the win check.
 #pragma once
+
+#include <functional>
 
 #include "engine/Camera.h"
 #include "engine/Math.h"
+#include "engine/Random.h"
 #include "engine/Routine.h"
+#include "shell/IMessageHandle.h"
 #include "shell/UICanvas.h"
 
 struct LevelInformation;
+class PrePlayAnimation;
+class TargetBoard;
+namespace engine {
+class Object;
+namespace ui {
+class RectTransform;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
-class GameplayUI : public UICanvas {
+class GameplayUI : public UICanvas, public IMessageHandle {
 public:
-    // The placeholder frame has nothing to show yet: its panel is hidden and the pointer passes
-    // through it to the board.
-    void Setup() override;
-    void Setup(int id, const LevelInformation* levelInfo);
-    // Play stops; 2.5 s later it resumes, OnGameStart is published and the offered stacks can be
-    // picked up.
-    void StartGameAnim();
-    // The flying piece of a cleared group, from its screen position towards the targets.
-    void BreakPiece(engine::Camera* cameraUI, int id, engine::Vec3 screenPos, int a);
-    void ShowSettingInGame();
+    static constexpr float StartSeconds = 2.5f;
+    static constexpr float BarSeconds = 0.2f;
+    static constexpr float HeaderIn = 0, HeaderOut = 1000;
+    static constexpr float BoosterIn = 330, BoosterOut = -500;
+    static constexpr float FlightUnit = 100;    // canvas units per unit of the flight path
+    static constexpr float FlightSpeed = 175;   // units a second
 
-    int levelIndex = -1;
-    const LevelInformation* levelInfo = nullptr;
+    std::function<engine::Object*(engine::Object* parent)> breakImage;  // the flying piece
+    engine::ui::RectTransform* header = nullptr;
+    engine::ui::RectTransform* booster = nullptr;
+    engine::ui::Text* progressText = nullptr;  // where the flying pieces land
+    engine::ui::Text* levelIngame = nullptr;
+    PrePlayAnimation* prePlayAnimation = nullptr;
+    const LevelInformation* levelInformation = nullptr;
+    TargetBoard* targetBoard = nullptr;
+    engine::Object* devControls = nullptr;  // shown only with --dev
+
+    // When created: subscribes to OnGameEnd, OnUsedBooster and OnResourceChange.
+    void Setup() override;
+    void Show() override;
+    // Every level start.
+    void Setup(int id, const LevelInformation* levelInfo);
+    void StartGameAnim();
+    void SetProgress(int point, int goal);
+    // The flying piece of a cleared group of colour `id`, from a screen point (pixels).
+    void BreakPiece(engine::Camera* cameraUI, int id, engine::Vec3 screenPos, int score);
+    void ShowUIAnimation();
+    void HideUIAnimation();
+    void ExitBooster();
+    void CancelBooster();
+    void HideBoosterInfo();
+    void ShowSettingInGame();
+    void RefreshUI();
+    // Developer: pays the first target's goal in hammers and opens the win screen.
+    void NextLevel();
+
+    void Handle(const Message& message) override;
+    void OnDestroy() override;
+
+    bool IsStarting() const { return starting_; }
+    int FlyingPieces() const { return flying_; }
 
 private:
     void EndStartSequence();
-    engine::Routine CoFlyingPiece(engine::Vec3 screenPos);
-    int startTween_ = -1;
+    engine::Routine CoBreakPiece(int id, engine::Vec3 screenPos);
+    int startTween_ = 0;
+    bool starting_ = false;
+    int flying_ = 0;
+    engine::Xoshiro256 sides_{0x5eed};
 };
+
+namespace engine {
+class Object;
+}
+engine::Object* BuildGameplayUI(engine::Object* parent, int sortOrder);

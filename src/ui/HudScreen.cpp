@@ -1,0 +1,167 @@
+// The HUD's template.
+#include "engine/Animator.h"
+#include "engine/Object.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+#include "shell/ScreenTemplate.h"
+#include "ui/GameplayUI.h"
+#include "ui/PrePlayAnimation.h"
+#include "ui/ProgressSlider.h"
+#include "ui/ScreenIcons.h"
+#include "ui/ScreenKit.h"
+#include "ui/TargetBoard.h"
+
+using namespace engine;
+namespace pal = screen_kit::palette;
+
+namespace {
+
+constexpr int kTargetSlots = 3;
+constexpr int kIntroSlots = 4;
+
+TargetBoard* BuildTargetBoard(Object* header) {
+    ui::RectTransform* boardRect = ui::MakeRect(header, "TargetBoard", {0.5f, 1}, {0.5f, 1}, {960, 200}, {0, -215});
+    auto* board = boardRect->object().Add<TargetBoard>();
+    for (int i = 0; i < kTargetSlots; ++i) {
+        ui::Image* icon = screen_kit::Icon(&boardRect->object(), "Target" + std::to_string(i), "", 96, {-380.0f + 250.0f * i, 52});
+        ui::Text* count = screen_kit::Label(&icon->object(), "Count", "", 52, pal::Cream, {140, 80}, {110, 0});
+        count->alignment = TextAnchor::MiddleLeft;
+        count->effect = ui::TextEffect::Shadow;
+        board->targetIcon.push_back(icon);
+        board->targetText.push_back(count);
+    }
+    ui::RectTransform* row = ui::MakeRect(&boardRect->object(), "ProgressRow", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100}, {0, -48});
+    ui::Image* star = screen_kit::Icon(&row->object(), "ProgressIcon", "target_Score", 96, {-250, 0});
+    ui::RectTransform* bar = ui::MakeRect(&row->object(), "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                          {TargetBoard::BarWidth, TargetBoard::BarHeight}, {-180, 0}, {0, 0.5f});
+    ui::Image* back = ui::MakePanel(&bar->object(), "Back", {0, 0}, {1, 1}, pal::NightDeep);
+    back->shape = ui::ImageShape::RoundedRect;
+    back->cornerRadius = 20;
+    back->raycastTarget = false;
+    ui::Image* fill = ui::MakePanel(&bar->object(), "Fill", {0, 0}, {1, 1}, pal::Orange);
+    fill->shape = ui::ImageShape::RoundedRect;
+    fill->cornerRadius = 20;
+    fill->gradient = true;
+    fill->gradientBottom = Color::FromRGBA8(0xE8573AFF);
+    fill->fillAmount = 0;
+    fill->raycastTarget = false;
+    ui::Text* barText = screen_kit::Label(&row->object(), "ProgressText", "", 40, pal::Cream, {TargetBoard::BarWidth, 60}, {-3, 0});
+    barText->effect = ui::TextEffect::Shadow;
+    auto* slider = bar->object().Add<ProgressSlider>();
+    slider->sliderControl = fill;
+    slider->progressText = barText;
+    slider->fill = &fill->object();
+    slider->maxSliderValue = 1.0f;  // the bar has no frame over its end
+    board->progressIcon = &star->object();
+    board->progressBar = bar;
+    board->progressBarText = barText;
+    board->progress = slider;
+    board->progressRow = &row->object();
+    return board;
+}
+
+// Fades the intro in over its first eighth and out over its last fifth.
+void PoseIntro(Animator& a) {
+    auto* group = a.object().Get<ui::CanvasGroup>();
+    if (!group) return;
+    float t = Clamp01(a.NormalizedTime());
+    group->alpha = t < 0.12f ? t / 0.12f : t > 0.8f ? (1 - t) / 0.2f : 1.0f;
+}
+
+PrePlayAnimation* BuildIntro(Object* content) {
+    ui::RectTransform* root = ui::MakeRect(content, "PrePlay", {0, 0}, {1, 1});
+    auto* group = root->object().Add<ui::CanvasGroup>();
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    ui::Image* band = ui::MakePanel(&root->object(), "Band", {0, 0.5f}, {1, 0.5f}, pal::NightDeep.WithAlpha(0.88f), {0, 520}, {0, 80});
+    band->raycastTarget = false;
+    ui::Text* title = screen_kit::Label(&band->object(), "LevelText", "", 104, pal::Cream, {1000, 150}, {0, 140});
+    title->effect = ui::TextEffect::Shadow;
+    auto* intro = root->object().Add<PrePlayAnimation>();
+    for (int i = 0; i < kIntroSlots; ++i) {
+        float x = -360.0f + 240.0f * i;
+        ui::Image* icon = screen_kit::Icon(&band->object(), "Icon" + std::to_string(i), "", 120, {x, -20});
+        ui::Text* goal = screen_kit::Label(&icon->object(), "Goal", "", 56, pal::Cream, {220, 80}, {0, -110});
+        intro->icon.push_back(icon);
+        intro->targetText.push_back(goal);
+    }
+    auto* animator = root->object().Add<Animator>();
+    animator->AddState(PrePlayAnimation::IntroState, GameplayUI::StartSeconds - 0.2f);
+    animator->visual = PoseIntro;
+    intro->levelText = title;
+    intro->preboard = group;
+    intro->preAnimator = animator;
+    return intro;
+}
+
+Object* FlyingPiece(Object* parent) {
+    ui::Image* trail = ui::MakeImage(parent, "BreakPiece", {84, 84}, {}, Color(1, 1, 1, 0.45f));
+    trail->shape = ui::ImageShape::Icon;
+    trail->icon = "hexagon";
+    trail->raycastTarget = false;
+    ui::Image* piece = screen_kit::Icon(&trail->object(), "Piece", "hexagon", 64, {});
+    piece->color = Color::White();
+    return &trail->object();
+}
+
+}  // namespace
+
+Object* BuildGameplayUI(Object* parent, int sortOrder) {
+    screen_icons::Register();
+    World::BuildScope scope;
+    screens::Frame f = screens::BuildFrame(parent, "GameplayUI", sortOrder, "", false);
+    // The HUD covers the board: only its own controls take the pointer.
+    if (auto* backdrop = f.backdrop->Get<ui::Image>()) backdrop->raycastTarget = false;
+    f.content->Get<ui::RectTransform>()->Stretch();
+    if (auto* panel = f.content->Get<ui::Image>()) {
+        panel->color = Color(0, 0, 0, 0);
+        panel->gradient = false;
+        panel->outline = false;
+        panel->raycastTarget = false;
+    }
+    if (Object* title = f.content->Find("Title")) title->SetActive(false);
+    Object* content = f.content;
+
+    // The header: level title, settings, targets.
+    ui::RectTransform* header = ui::MakeRect(content, "Header", {0, 1}, {1, 1}, {0, 330}, {0, 0}, {0.5f, 1});
+    ui::Image* plate = ui::MakePanel(&header->object(), "Plate", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.82f), {-40, -20}, {0, 0});
+    plate->shape = ui::ImageShape::RoundedRect;
+    plate->cornerRadius = 40;
+    plate->raycastTarget = false;
+    ui::Text* title = screen_kit::Label(&header->object(), "LevelTitle", "", 60, pal::Cream, {600, 90}, {0, -62}, {0.5f, 1}, {0.5f, 1});
+    title->effect = ui::TextEffect::Shadow;
+    ui::Button* settings = screen_kit::IconButton(&header->object(), "SettingButton", "gear", 100, {0, 0}, pal::Slate);
+    settings->Get<ui::RectTransform>()->SetAnchors({1, 1}, {1, 1});
+    settings->Get<ui::RectTransform>()->SetAnchoredPosition({-95, -70});
+    TargetBoard* board = BuildTargetBoard(&header->object());
+
+    // Developer: finish the level at once.
+    ui::Button* next = screen_kit::TextButton(&header->object(), "DevNextLevel", "Next level", {230, 80}, {0, 0}, pal::Purple);
+    next->Get<ui::RectTransform>()->SetAnchors({0, 1}, {0, 1});
+    next->Get<ui::RectTransform>()->SetAnchoredPosition({150, -70});
+
+    // The booster bar along the bottom.
+    ui::RectTransform* boosterBar = ui::MakeRect(content, "BoosterBar", {0.5f, 0}, {0.5f, 0}, {960, 220}, {0, GameplayUI::BoosterIn});
+    ui::Image* shelf = ui::MakePanel(&boosterBar->object(), "Shelf", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.7f));
+    shelf->shape = ui::ImageShape::RoundedRect;
+    shelf->cornerRadius = 50;
+    shelf->raycastTarget = false;
+
+    PrePlayAnimation* intro = BuildIntro(content);
+
+    auto* hud = f.root->Add<GameplayUI>();
+    hud->breakImage = FlyingPiece;
+    hud->header = header;
+    hud->booster = boosterBar;
+    hud->progressText = board->progressBarText;
+    hud->levelIngame = title;
+    hud->prePlayAnimation = intro;
+    hud->targetBoard = board;
+    hud->devControls = &next->object();
+    screen_kit::OnClick(settings, hud, &GameplayUI::ShowSettingInGame);
+    screen_kit::OnClick(next, hud, &GameplayUI::NextLevel);
+    return f.root;
+}

@@ -1,5 +1,6 @@
 #include "engine/ScriptInput.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/Script.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -30,20 +33,55 @@ std::optional<Vec2> CenterOf(const Object* o, std::string* error) {
     return std::nullopt;
 }
 
-// A UI element by object path, else the first active button (then text) whose label reads `arg`;
-// the topmost canvas wins when several match.
+// Where a canvas draws among the active ones: a higher rank is in front.
+int CanvasRank(const std::vector<ui::Canvas*>& order, const Object* o) {
+    const ui::Canvas* c = o->GetInParent<ui::Canvas>();
+    auto it = std::find(order.begin(), order.end(), c);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+// How findable an element is: shown and taking presses, shown but faded out or locked by a canvas
+// group, or not active at all.
+int Visibility(const Object* o) {
+    if (!o->activeInHierarchy()) return 0;
+    ui::GroupState g = ui::CanvasGroup::StateOf(*o);
+    return g.alpha > 0 && g.blocksRaycasts ? 2 : 1;
+}
+
+// A UI element by object path, else a button (then a text) whose label reads `arg`. Among several
+// such, the most visible wins, then the frontmost canvas, then the first found; so "Collect" finds
+// the reward screen that is showing, not one of its hidden siblings.
 std::optional<Vec2> ResolveUi(World& world, const std::string& arg, std::string* error) {
     if (Object* o = world.Find(arg)) return CenterOf(o, error);
-    for (ui::Button* b : world.FindObjectsOfType<ui::Button>()) {
-        for (ui::Text* t : b->object().GetAllInChildren<ui::Text>())
-            if (t->text == arg) return CenterOf(&b->object(), error);
-    }
-    for (ui::Text* t : world.FindObjectsOfType<ui::Text>())
+    std::vector<ui::Canvas*> order = ui::Canvas::InDrawOrder(world);
+    auto pick = [&](const std::vector<const Object*>& found) -> std::optional<Vec2> {
+        const Object* best = nullptr;
+        for (const Object* o : found) {
+            if (!best) {
+                best = o;
+                continue;
+            }
+            int v = Visibility(o), bv = Visibility(best);
+            if (v > bv || (v == bv && CanvasRank(order, o) > CanvasRank(order, best))) best = o;
+        }
+        return CenterOf(best, error);
+    };
+    std::vector<const Object*> buttons;
+    for (ui::Button* b : world.FindObjectsOfType<ui::Button>(true))
+        for (ui::Text* t : b->object().GetAllInChildren<ui::Text>(true))
+            if (t->text == arg) {
+                buttons.push_back(&b->object());
+                break;
+            }
+    if (!buttons.empty()) return pick(buttons);
+    std::vector<const Object*> texts;
+    for (ui::Text* t : world.FindObjectsOfType<ui::Text>(true))
         if (t->text == arg) {
             const Object* target = &t->object();
             if (auto* b = t->object().GetInParent<ui::Button>()) target = &b->object();
-            return CenterOf(target, error);
+            texts.push_back(target);
         }
+    if (!texts.empty()) return pick(texts);
     if (error) *error = "no UI element '" + arg + "' (by path or label)";
     return std::nullopt;
 }

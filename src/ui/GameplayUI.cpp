@@ -19,6 +19,8 @@
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tutorial/TutorialController.h"
+#include "ui/BoosterButton.h"
+#include "ui/BoosterInstructionTab.h"
 #include "ui/PrePlayAnimation.h"
 #include "ui/TargetBoard.h"
 #include "ui/UIPlace.h"
@@ -88,8 +90,15 @@ void GameplayUI::HideUIAnimation() {
     if (booster) engine::ui::TweenAnchoredPosition(booster, {booster->anchoredPosition().x, BoosterOut}, BarSeconds);
 }
 
+void GameplayUI::ShowBoosterInfo(const BoosterInfo& info) {
+    if (LevelControl* level = LevelControl::Instance()) level->HidePieces();
+    if (boosterInstructionTab) boosterInstructionTab->Show(info);
+    HideUIAnimation();
+}
+
 void GameplayUI::HideBoosterInfo() {
     if (LevelControl* level = LevelControl::Instance()) level->ShowPieces();
+    if (boosterInstructionTab) boosterInstructionTab->Hide();
     ShowUIAnimation();
 }
 
@@ -107,7 +116,10 @@ void GameplayUI::ExitBooster() {
     if (LevelControl* level = LevelControl::Instance()) level->ShowPieces();
 }
 
-void GameplayUI::RefreshUI() {}
+void GameplayUI::RefreshUI() {
+    for (BoosterButton* button : boosterButtons)
+        if (button) button->UpdateUI();
+}
 
 void GameplayUI::Handle(const Message& message) {
     switch (message.type) {

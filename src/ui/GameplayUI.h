@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Math.h"
@@ -12,7 +13,10 @@
 #include "shell/IMessageHandle.h"
 #include "shell/UICanvas.h"
 
+struct BoosterInfo;
 struct LevelInformation;
+class BoosterButton;
+class BoosterInstructionTab;
 class PrePlayAnimation;
 class TargetBoard;
 namespace engine {
@@ -37,7 +41,10 @@ public:
     engine::ui::RectTransform* booster = nullptr;
     engine::ui::Text* progressText = nullptr;  // where the flying pieces land
     engine::ui::Text* levelIngame = nullptr;
+    // The booster bar's buttons; the booster set-up refreshes them.
+    std::vector<BoosterButton*> boosterButtons;
     PrePlayAnimation* prePlayAnimation = nullptr;
+    BoosterInstructionTab* boosterInstructionTab = nullptr;
     const LevelInformation* levelInformation = nullptr;
     TargetBoard* targetBoard = nullptr;
     engine::Object* devControls = nullptr;  // shown only with --dev
@@ -53,10 +60,13 @@ public:
     void BreakPiece(engine::Camera* cameraUI, int id, engine::Vec3 screenPos, int score);
     void ShowUIAnimation();
     void HideUIAnimation();
+    // Booster mode: the offered stacks and the bars make way for the booster's hint.
+    void ShowBoosterInfo(const BoosterInfo& info);
     void ExitBooster();
     void CancelBooster();
     void HideBoosterInfo();
     void ShowSettingInGame();
+    // The booster set-up: every booster button shows its state again.
     void RefreshUI();
     // Developer: pays the first target's goal in hammers and opens the win screen.
     void NextLevel();

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "progress/EnergyBarUI.h"
 #include "ui/AnimatedButton.h"
 #include "ui/HomeUI.h"
 #include "ui/ScreenIcons.h"
@@ -44,8 +45,9 @@ HomeUI* BuildHomeScreen(World& w) {
 
     // Top bar: balances on the left, settings on the right.
     ui::Image* bar = ui::MakePanel(canvas, "TopBar", {0, 1}, {1, 1}, pal::NightDeep.WithAlpha(0.6f), {0, 170}, {0, -85});
-    screen_kit::Counter(&bar->object(), "Coins", "c_1", {170, 0}, 260, {0, 0.5f});
-    screen_kit::Counter(&bar->object(), "Hammers", "c_5", {460, 0}, 260, {0, 0.5f});
+    screen_kit::Counter(&bar->object(), "Coins", "c_1", {140, 0}, 220, {0, 0.5f});
+    screen_kit::Counter(&bar->object(), "Hammers", "c_5", {385, 0}, 220, {0, 0.5f});
+    MakeEnergyBar(&bar->object(), {160, 0});
     ui::Button* settings = screen_kit::IconButton(&bar->object(), "SettingButton", "gear", 120, {0, 0}, pal::Slate);
     settings->Get<ui::RectTransform>()->SetAnchors({1, 0.5f}, {1, 0.5f});
     settings->Get<ui::RectTransform>()->SetAnchoredPosition({-100, 0});

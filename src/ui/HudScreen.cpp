@@ -1,5 +1,7 @@
 // The HUD's template.
+#include "ads/ButtonInteractiveText.h"
 #include "engine/Animator.h"
+#include "engine/StateMachine.h"
 #include "engine/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -7,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "shell/ScreenTemplate.h"
+#include "ui/BoosterButton.h"
+#include "ui/BoosterInstructionTab.h"
 #include "ui/GameplayUI.h"
 #include "ui/PrePlayAnimation.h"
 #include "ui/ProgressSlider.h"
@@ -97,6 +101,78 @@ PrePlayAnimation* BuildIntro(Object* content) {
     return intro;
 }
 
+// One booster slot: the booster's component goes on the slot object with its button; the slot's
+// two children are the unlocked and locked looks the state machine switches between.
+BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::string& icon, float x) {
+    ui::Button* slot = ui::MakeButton(bar, name, {190, 190}, {x, 10}, pal::Cream, "", 95);
+    auto* face = slot->Get<ui::Image>();
+    face->shape = ui::ImageShape::Circle;
+    face->outline = true;
+    face->outlineColor = Color::FromRGBA8(0xD9C39AFF);
+    face->outlineWidth = 6;
+    slot->object().Add<StateMachine>();
+
+    ui::RectTransform* open = ui::MakeRect(&slot->object(), "Unlocked", {0, 0}, {1, 1});
+    screen_kit::Icon(&open->object(), "Icon", icon, 130, {0, 8});
+    ui::Image* pricePill = ui::MakeImage(&open->object(), "Price", {150, 56}, {0, -92}, pal::NightDeep);
+    pricePill->shape = ui::ImageShape::RoundedRect;
+    pricePill->cornerRadius = 28;
+    pricePill->raycastTarget = false;
+    screen_kit::Icon(&pricePill->object(), "Coin", "c_1", 44, {-44, 0});
+    ui::Text* price = screen_kit::Label(&pricePill->object(), "Amount", "", 38, pal::Cream, {90, 50}, {22, 0});
+    ui::Image* having = ui::MakeImage(&open->object(), "Having", {64, 64}, {68, 68}, pal::Green);
+    having->shape = ui::ImageShape::Circle;
+    having->raycastTarget = false;
+    ui::Text* count = screen_kit::Label(&having->object(), "Count", "", 38, pal::Cream, {60, 56});
+
+    ui::RectTransform* locked = ui::MakeRect(&slot->object(), "Locked", {0, 0}, {1, 1});
+    ui::Image* shade = ui::MakePanel(&locked->object(), "Shade", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.75f));
+    shade->shape = ui::ImageShape::Circle;
+    shade->raycastTarget = false;
+    screen_kit::Icon(&locked->object(), "Lock", "lock", 90, {0, 22}, pal::Cream);
+    ui::Text* level = screen_kit::Label(&locked->object(), "LevelUnlock", "", 36, pal::Cream, {180, 50}, {0, -50});
+    ui::RectTransform* hintSpot = ui::MakeRect(&locked->object(), "HintSpot", {0.5f, 1}, {0.5f, 1}, {420, 60}, {0, 40});
+    ui::Text* hint = screen_kit::Label(&hintSpot->object(), "Hint", "", 38, pal::Cream, {420, 60});
+    hint->effect = ui::TextEffect::Shadow;
+    auto* floating = hint->object().Add<ButtonInteractiveText>();
+
+    auto* button = slot->object().Add<BoosterButton>();
+    button->boosterLevelUnlock = level;
+    button->boosterPrice = price;
+    button->havingBoosterText = &having->object();
+    button->havingCount = count;
+    button->onClickBtn = slot;
+    button->lockedBoosterText = &level->object();
+    button->buttonInteractiveText = floating;
+    return button;
+}
+
+BoosterInstructionTab* BuildInstructionTab(Object* hudRoot, int sortOrder) {
+    screens::Frame f = screens::BuildFrame(hudRoot, "BoosterInstructionTab", sortOrder, "", false);
+    if (auto* backdrop = f.backdrop->Get<ui::Image>()) backdrop->raycastTarget = false;
+    auto* panelRect = f.content->Get<ui::RectTransform>();
+    panelRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+    panelRect->sizeDelta = {960, 300};
+    panelRect->SetAnchoredPosition({0, 300});
+    if (auto* panel = f.content->Get<ui::Image>()) panel->raycastTarget = false;
+    if (Object* title = f.content->Find("Title")) title->SetActive(false);
+    ui::Image* icon = screen_kit::Icon(f.content, "Icon", "", 170, {-330, 0});
+    ui::Text* header = screen_kit::Label(f.content, "Header", "", 60, pal::Ink, {600, 80}, {110, 70});
+    header->alignment = TextAnchor::MiddleLeft;
+    ui::Text* instruction = screen_kit::Label(f.content, "Instruction", "", 40, pal::Muted, {600, 140}, {110, -40});
+    instruction->alignment = TextAnchor::MiddleLeft;
+    instruction->bold = false;
+    auto* group = f.root->Get<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    auto* tab = f.root->Add<BoosterInstructionTab>();
+    tab->instructionText = instruction;
+    tab->headerText = header;
+    tab->icon = icon;
+    return tab;
+}
+
 Object* FlyingPiece(Object* parent) {
     ui::Image* trail = ui::MakeImage(parent, "BreakPiece", {84, 84}, {}, Color(1, 1, 1, 0.45f));
     trail->shape = ui::ImageShape::Icon;
@@ -149,10 +225,17 @@ Object* BuildGameplayUI(Object* parent, int sortOrder) {
     shelf->shape = ui::ImageShape::RoundedRect;
     shelf->cornerRadius = 50;
     shelf->raycastTarget = false;
+    std::vector<BoosterButton*> boosters = {BoosterSlot(&boosterBar->object(), "Hammer", "b_1", -300),
+                                            BoosterSlot(&boosterBar->object(), "Swap", "b_2", 0),
+                                            BoosterSlot(&boosterBar->object(), "Reroll", "b_3", 300)};
 
     PrePlayAnimation* intro = BuildIntro(content);
 
+    BoosterInstructionTab* tab = BuildInstructionTab(f.root, sortOrder + 1);
+
     auto* hud = f.root->Add<GameplayUI>();
+    hud->boosterButtons = boosters;
+    hud->boosterInstructionTab = tab;
     hud->breakImage = FlyingPiece;
     hud->header = header;
     hud->booster = boosterBar;

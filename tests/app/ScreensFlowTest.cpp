@@ -349,3 +349,20 @@ TEST_F(ScreensFlow, SettingsHome_KeepsTheLevelAndPlayContinuesIt) {
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
     EXPECT_EQ(r.code, 0) << r.output;
 }
+
+TEST_F(ScreensFlow, DeveloperControls_OnlyWithDev) {
+    const std::string hudNext = "expect ui.screens.GameplayUI.buttons[\"Content/Header/DevNextLevel\"].interactable true\n";
+    std::string withDev = "wait 14\n" + hudNext +
+                          "tap ui:\"Next level\"\nwait 2\n"
+                          "expect ui.top EndUI\n" +
+                          ExpectText("EndUI", "Content/WinPanel/Ribbon/Title", "LEVEL 1 COMPLETED") +
+                          "expect store.resources.c_5 30\n";  // the first target's goal, paid by the control
+    RunResult r = Run(withDev, "--dev");
+    EXPECT_EQ(r.code, 0) << r.output;
+
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    r = Run("wait 14\n" + hudNext);
+    EXPECT_EQ(r.code, 1) << "without --dev the control is not there";
+    EXPECT_NE(r.output.find("'Content/Header/DevNextLevel' not found"), std::string::npos) << r.output;
+}

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/Files.h"
+#include "ads/ButtonInteractiveText.h"
+#include "engine/StateMachine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "puzzle/GameController.h"
 #include "progress/SaveFileFormat.h"
 #include "puzzle/LevelInformation.h"
 #include "shell/MessageManager.h"
+#include "puzzle/Booster.h"
+#include "ui/BoosterButton.h"
+#include "ui/BoosterInstructionTab.h"
 #include "ui/EndUI.h"
 #include "ui/GameplayUI.h"
 #include "ui/PrePlayAnimation.h"
@@ -203,4 +208,118 @@ TEST_F(HudTest, EndScreen_WinNamesTheFinishedLevelThenRaisesAndKeepsTheIndex) {
     EXPECT_EQ(end->coinGet->text, "5");
     EXPECT_EQ(end->pigGet->text, "15");
     EXPECT_EQ(end->pieceGet->text, "44");
+}
+
+namespace {
+
+// Stands in for a booster behind a button: counts the triggers.
+class CountingBooster : public Booster {
+public:
+    void Trigger() override { ++triggers; }
+    int triggers = 0;
+};
+
+}  // namespace
+
+class BoosterBarTest : public HudTest {
+protected:
+    // The hammer slot of a fresh HUD with a booster that unlocks at level 5.
+    BoosterButton* HammerSlot(int levelIndex) {
+        GameplayUI* hud = StartLevel(levelIndex);
+        BoosterButton* button = hud->boosterButtons.at(0);
+        if (!booster) {
+            booster = button->object().Add<CountingBooster>();
+            booster->info = {"Hammer", "b_1", "Tap a stack to break it.", {"c_1", 25}, 5};
+        }
+        button->booster = booster;
+        hud->RefreshUI();
+        Frames(1);
+        return button;
+    }
+    CountingBooster* booster = nullptr;
+};
+
+TEST_F(BoosterBarTest, BoosterButton_LockedBelowItsLevelAndOpenInPostGame) {
+    struct Row {
+        int levelIndex;
+        bool unlocked;
+    } rows[] = {{0, false}, {3, false}, {4, true}, {9, true}, {50, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.levelIndex + 1);
+        if (r.levelIndex >= 50) booster->info.levelUnlock = 60;  // beyond post-game's level numbers
+        BoosterButton* button = HammerSlot(r.levelIndex);
+        EXPECT_EQ(button->stateMachine->CurrentIndex(),
+                  r.unlocked ? BoosterButton::UnlockedState : BoosterButton::LockedState);
+        if (!r.unlocked) {
+            EXPECT_EQ(button->boosterLevelUnlock->text, "Level 5");
+        }
+        int before = booster->triggers;
+        int hints = button->buttonInteractiveText->playCount();
+        Tap(&button->object());
+        EXPECT_EQ(booster->triggers - before, r.unlocked ? 1 : 0);
+        EXPECT_EQ(button->buttonInteractiveText->playCount() - hints, r.unlocked ? 0 : 1) << "a locked press floats the hint";
+        Seconds(1.1);
+    }
+}
+
+TEST_F(BoosterBarTest, BoosterButton_TwoPressesWithinASecondTriggerOnce) {
+    BoosterButton* button = HammerSlot(6);
+    Seconds(2.6);
+    Tap(&button->object());
+    Seconds(0.5);
+    Tap(&button->object());
+    EXPECT_EQ(booster->triggers, 1);
+    Seconds(0.6);
+    Tap(&button->object());
+    EXPECT_EQ(booster->triggers, 2) << "a second later it takes presses again";
+}
+
+TEST_F(BoosterBarTest, BoosterButton_ShowsHeldBoostersOrThePrice) {
+    BoosterButton* button = HammerSlot(6);
+    EXPECT_FALSE(button->havingBoosterText->activeSelf());
+    EXPECT_TRUE(button->boosterPrice->object().parent()->activeSelf());
+    EXPECT_EQ(button->boosterPrice->text, "25");
+    store->AddResource("b_1", 2, true);  // the HUD follows resource changes
+    EXPECT_TRUE(button->havingBoosterText->activeSelf());
+    EXPECT_EQ(button->havingCount->text, "2");
+    EXPECT_FALSE(button->boosterPrice->object().parent()->activeSelf());
+}
+
+TEST_F(BoosterBarTest, BoosterMode_TheHintReplacesTheBarsUntilTheBoosterIsUsed) {
+    BoosterButton* button = HammerSlot(6);
+    GameplayUI* hud = ui->gameplayUI.get();
+    Seconds(2.6);
+    game->isHammer = true;
+    hud->ShowBoosterInfo(booster->info);
+    Seconds(0.3);
+    BoosterInstructionTab* tab = hud->boosterInstructionTab;
+    EXPECT_TRUE(tab->IsShown());
+    EXPECT_EQ(tab->headerText->text, "Hammer");
+    EXPECT_EQ(tab->instructionText->text, "Tap a stack to break it.");
+    EXPECT_EQ(tab->icon->icon, "b_1");
+    EXPECT_FLOAT_EQ(Anchored(hud->header).y, GameplayUI::HeaderOut);
+    EXPECT_FLOAT_EQ(Anchored(hud->booster).y, GameplayUI::BoosterOut);
+    EXPECT_FALSE(tab->canvasGroup->blocksRaycasts) << "the board under the hint takes the booster's target";
+
+    store->AddResource("b_1", 1, true);
+    Publish(GameEventType::OnUsedBooster);
+    EXPECT_FALSE(game->isHammer);
+    EXPECT_FALSE(tab->IsShown());
+    EXPECT_EQ(button->havingCount->text, "1") << "the buttons are set up again";
+    Seconds(0.3);
+    EXPECT_FALSE(tab->object().activeSelf()) << "faded out and put away";
+    EXPECT_FLOAT_EQ(Anchored(hud->header).y, GameplayUI::HeaderIn);
+    EXPECT_FLOAT_EQ(Anchored(hud->booster).y, GameplayUI::BoosterIn);
+
+    // Shown again for the next booster: the same tab comes back.
+    hud->ShowBoosterInfo(booster->info);
+    Seconds(0.3);
+    EXPECT_TRUE(tab->object().activeSelf());
+    EXPECT_FLOAT_EQ(tab->canvasGroup->alpha, 1.0f);
+}
+
+TEST_F(BoosterBarTest, BoosterButton_ASlotWithoutABoosterIsNotOffered) {
+    GameplayUI* hud = StartLevel(6);
+    Frames(1);
+    for (BoosterButton* b : hud->boosterButtons) EXPECT_FALSE(b->object().activeSelf());
 }

@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
+#include "engine/ScriptInput.h"
+#include "engine/ui/CanvasGroup.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CustomToggle.h"
 #include "ui/InteractiveUI.h"
@@ -256,4 +258,40 @@ TEST_F(WidgetTest, UIObjectAttractors_EveryIconLandsOnTheTargetAndHides) {
     Seconds(2.0);
     EXPECT_EQ(attractor->arrivedCount(), 5);
     EXPECT_EQ(finished, 2);
+}
+
+TEST_F(WidgetTest, ScriptTargets_ALabelFindsTheButtonThatIsShowing) {
+    Object* back = ui::MakeCanvas(*world, "Back", 0);
+    Object* front = ui::MakeCanvas(*world, "Front", 10);
+    ui::Button* hidden = screen_kit::TextButton(front, "Hidden", "Collect", {200, 100}, {0, 300}, Color::White());
+    hidden->object().SetActive(false);
+    ui::Button* faded = screen_kit::TextButton(front, "Faded", "Collect", {200, 100}, {0, 150}, Color::White());
+    auto* group = faded->object().Add<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    ui::Button* behind = screen_kit::TextButton(back, "Behind", "Collect", {200, 100}, {0, 0}, Color::White());
+    ui::Button* shown = screen_kit::TextButton(front, "Shown", "Collect", {200, 100}, {0, -150}, Color::White());
+    Frames(1);
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        ui::Button* expected;
+    } rows[] = {
+        {"the front canvas's shown button", [] {}, shown},
+        {"a shown button behind beats a faded one in front", [&] { shown->object().SetActive(false); }, behind},
+        {"a faded one beats a hidden one", [&] { behind->object().SetActive(false); }, faded},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change();
+        std::string error;
+        auto at = ScriptTargets::Resolve(*world, "ui:Collect", &error);
+        ASSERT_TRUE(at) << error;
+        EXPECT_EQ(*at, r.expected->Get<ui::RectTransform>()->GetScreenRect().Center());
+    }
+    faded->object().SetActive(false);
+    std::string error;
+    EXPECT_FALSE(ScriptTargets::Resolve(*world, "ui:Collect", &error));
+    EXPECT_NE(error.find("is not active"), std::string::npos) << error;
+    EXPECT_FALSE(ScriptTargets::Resolve(*world, "ui:Back/Behind", &error)) << "by path it is found but hidden";
 }

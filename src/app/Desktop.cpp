@@ -79,6 +79,10 @@ int RunDesktop(const Options& options) {
         engine::DrawList list;
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
+        struct LoopStats {
+            Clock::time_point since;
+            int frames = 0, presented = 0;
+        } stats{last};
         for (;;) {
             engine::FrameDemand demand = engine::NextFrameDemand(world);
             double wait = 0;
@@ -90,7 +94,17 @@ int RunDesktop(const Options& options) {
             last = frameStart;
             world.Step(dt);
             engine::Renderer::Build(world, list);
-            window->Present(list, engine::Color::Black());
+            bool presented = window->Present(list, engine::Color::Black());
+
+            // Every five seconds, in the debug log: how busy the loop was and why.
+            ++stats.frames;
+            stats.presented += presented ? 1 : 0;
+            if (frameStart - stats.since > std::chrono::seconds(5)) {
+                engine::Log::Debug("desktop: " + std::to_string(stats.frames) + " frames, " +
+                                   std::to_string(stats.presented) + " presented in 5 s; now: " +
+                                   engine::Describe(engine::NextFrameDemand(world)));
+                stats = LoopStats{frameStart};
+            }
 
             // Busy frames keep to 60 a second even where the display does not pace presents.
             if (engine::NextFrameDemand(world).seconds <= 0 || window->Shaking())

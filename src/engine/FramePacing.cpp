@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/Input.h"
 #include "engine/Particles.h"
 #include "engine/SkeletonAnimation.h"
@@ -35,10 +37,18 @@ FrameDemand NextFrameDemand(World& world) {
         if (a->IsPlaying()) return {0, "an animator"};
     for (SkeletonAnimation* s : world.FindObjectsOfType<SkeletonAnimation>())
         if (SkeletonPlaying(*s)) return {0, "a skeletal animation"};
-    double wake = world.routines().SecondsUntilNextWake();
-    if (wake <= 0) return {0, "a routine polled every frame"};
-    if (wake < std::numeric_limits<double>::infinity()) return {wake, "a routine waiting on time"};
-    return {std::numeric_limits<double>::infinity(), "idle"};
+    const Component* owner = nullptr;
+    double wake = world.routines().SecondsUntilNextWake(&owner);
+    if (wake <= 0) return {0, "a routine polled every frame", owner};
+    if (wake < std::numeric_limits<double>::infinity()) return {wake, "a routine waiting on time", owner};
+    return {std::numeric_limits<double>::infinity(), "idle", nullptr};
+}
+
+std::string Describe(const FrameDemand& demand) {
+    std::string out = demand.reason;
+    if (demand.routineOwner)
+        out += " (" + demand.routineOwner->TypeName() + " on '" + demand.routineOwner->object().Path() + "')";
+    return out;
 }
 
 }  // namespace engine

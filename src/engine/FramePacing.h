@@ -8,14 +8,21 @@
 // (or a heartbeat the platform chooses, for per-frame displays such as countdown clocks) needs one.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
+class Component;
 class World;
 
 struct FrameDemand {
     double seconds = 0;          // until the next frame is needed; 0 = now, infinity = not by time
     const char* reason = "";     // what keeps the world busy (for the log and tests)
+    const Component* routineOwner = nullptr;  // whose routine, when a routine decides
 };
+
+// "reason" plus the routine's owner ("a routine polled every frame (DataControl on 'DataControl')").
+std::string Describe(const FrameDemand& demand);
 
 FrameDemand NextFrameDemand(World& world);
 

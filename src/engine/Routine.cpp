@@ -195,8 +195,15 @@ std::size_t RoutineScheduler::Count() const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
-double RoutineScheduler::SecondsUntilNextWake() const {
+double RoutineScheduler::SecondsUntilNextWake(const Component** owner) const {
     double best = std::numeric_limits<double>::infinity();
+    if (owner) *owner = nullptr;
+    auto consider = [&](double seconds, const Entry& e) {
+        if (seconds < best) {
+            best = seconds;
+            if (owner) *owner = e.owner;
+        }
+    };
     for (const auto& e : entries_) {
         if (e.cancelled || !e.top) continue;
         Routine::Handle h = e.top;
@@ -204,13 +211,13 @@ double RoutineScheduler::SecondsUntilNextWake() const {
         const auto& p = h.promise();
         switch (p.wait) {
             case WaitKind::GameSeconds:
-                if (Time::timeScale() > 0)
-                    best = std::min(best, std::max(0.0, (p.until - Time::time()) / Time::timeScale()));
+                if (Time::timeScale() > 0) consider(std::max(0.0, (p.until - Time::time()) / Time::timeScale()), e);
                 break;
             case WaitKind::RealSeconds:
-                best = std::min(best, std::max(0.0, p.until - Time::realtimeSinceStartup()));
+                consider(std::max(0.0, p.until - Time::realtimeSinceStartup()), e);
                 break;
             default:
+                if (owner) *owner = e.owner;
                 return 0;
         }
     }

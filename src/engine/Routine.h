@@ -131,7 +131,8 @@ public:
     // Seconds of real time until the earliest routine can resume: 0 when one waits for the next
     // frame or on a condition (those are checked every frame), infinity when none waits on anything
     // that time alone ends (game-time waits hold while the time scale is 0).
-    double SecondsUntilNextWake() const;
+    // `owner`, when given, receives the component whose routine decides (null when none waits).
+    double SecondsUntilNextWake(const Component** owner = nullptr) const;
 
 private:
     struct Entry {

@@ -56,6 +56,12 @@ public:
     // over the cell, release) and runs until the board is quiet. False with a reason when the move
     // is not legal, the drop is refused or the board does not settle.
     bool Apply(const SimMove& move, std::string* error);
+    // The pointer part of Apply alone: press on the slot, move over the cell, release. False with a
+    // reason when the move is not legal now or the drop was refused.
+    bool Drop(const SimMove& move, std::string* error);
+    void StepFrames(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
     // Runs frames until nothing is moving, clearing or flying and the waiting set is ready, or the
     // limit passes (false).
     bool RunUntilQuiet(double limitSeconds = kSettleLimit);

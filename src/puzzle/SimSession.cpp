@@ -216,6 +216,19 @@ std::vector<SimMove> SimSession::LegalMoves() const {
 }
 
 bool SimSession::Apply(const SimMove& move, std::string* error) {
+    if (!Drop(move, error)) return false;
+    if (!RunUntilQuiet()) {
+        if (error)
+            *error = "move " + std::to_string(movesApplied + 1) + " (stack " + std::to_string(move.stack) + " on cell " +
+                     std::to_string(move.cell) + "): the board did not settle within " +
+                     std::to_string(static_cast<int>(kSettleLimit)) + " s";
+        return false;
+    }
+    ++movesApplied;
+    return true;
+}
+
+bool SimSession::Drop(const SimMove& move, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = "move " + std::to_string(movesApplied + 1) + " (stack " + std::to_string(move.stack) +
                             " on cell " + std::to_string(move.cell) + "): " + std::move(why);
@@ -245,8 +258,6 @@ bool SimSession::Apply(const SimMove& move, std::string* error) {
     input.PointerUp(0, *to);
     Step();
     if (placedPieces == placedBefore) return fail("the drop was refused (the pointer did not reach the cell)");
-    if (!RunUntilQuiet()) return fail("the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) + " s");
-    ++movesApplied;
     return true;
 }
 

@@ -96,3 +96,23 @@ TEST_F(FramePacing, Demand_AWorldBecomesIdleOnceItsAnimationsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FramePacing, Demand_NamesTheComponentWhoseRoutineDecides) {
+    auto* early = world->Create("Early")->Add<Sleeper>();
+    auto* late = world->Create("Late")->Add<Sleeper>();
+    late->StartRoutine(late->WaitGame(5));
+    early->StartRoutine(early->WaitReal(1));
+    Frames(1);
+    engine::FrameDemand d = engine::NextFrameDemand(*world);
+    EXPECT_EQ(d.routineOwner, early);
+    EXPECT_NE(engine::Describe(d).find("Sleeper on 'Early'"), std::string::npos) << engine::Describe(d);
+    late->StartRoutine(late->Poll());
+    Frames(1);
+    d = engine::NextFrameDemand(*world);
+    EXPECT_EQ(d.seconds, 0);
+    EXPECT_EQ(d.routineOwner, late);
+}
+
+}  // namespace

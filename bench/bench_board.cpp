@@ -1,0 +1,112 @@
+// The puzzle at full speed, headless: resolving one placement that sets off a cascade of ten
+// transfers and three clears (game seconds simulated per CPU second), and the per-frame cost of a
+// 37-cell board whose every stack holds 20 pieces (the board's own step and the whole frame).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "puzzle/Board.h"
+#include "puzzle/Sim.h"
+
+namespace {
+
+// Found by searching random boards: one drop on the centre of a 19-cell hexagon gives ten
+// transfers (and three stale ones dropped) and three clears over about ten game seconds.
+const char* kCascade = R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [1, 3, 4]}, {"pieces": [0, 0, 0, 0, 2, 2, 2, 2], "neighbors": [2, 0, 4, 5]}, {"neighbors": [1, 5, 6]}, {"pieces": [0], "neighbors": [4, 0, 7, 8]}, {"pieces": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [5, 1, 0, 3, 8, 9]}, {"pieces": [2, 2, 2], "neighbors": [6, 2, 1, 4, 9, 10]}, {"neighbors": [2, 5, 10, 11]}, {"pieces": [0], "neighbors": [8, 3, 12]}, {"pieces": [2, 2, 2, 1, 1, 1, 1, 0, 0], "neighbors": [9, 4, 3, 7, 12, 13]}, {"neighbors": [10, 5, 4, 8, 13, 14]}, {"pieces": [0, 0, 0], "neighbors": [11, 6, 5, 9, 14, 15]}, {"pieces": [2, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1], "neighbors": [6, 10, 15]}, {"pieces": [1, 1], "neighbors": [13, 8, 7, 16]}, {"pieces": [1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [14, 9, 8, 12, 16, 17]}, {"pieces": [1, 1, 1, 0], "neighbors": [15, 10, 9, 13, 17, 18]}, {"pieces": [1, 1, 2, 2, 2, 2, 2], "neighbors": [11, 10, 14, 18]}, {"pieces": [2, 2, 2, 2, 2], "neighbors": [17, 13, 12]}, {"pieces": [0, 0, 2, 2, 2, 2, 2], "neighbors": [18, 14, 13, 16]}, {"pieces": [1, 1, 1, 1, 1, 1, 1], "neighbors": [15, 14, 17]}]}, "stacks": ["0 0"], "seed": 1})";
+
+SimScenario Scenario(const std::string& json) {
+    std::string error;
+    auto s = ParseSimScenario(json, &error);
+    if (!s) throw std::runtime_error(error);
+    return *s;
+}
+
+void BM_CascadePlacement(benchmark::State& state) {
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    const SimScenario scenario = Scenario(kCascade);
+    double gameSeconds = 0;
+    long long frames = 0;
+    int transfers = 0, clears = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SimSession session(scenario);
+        std::string error;
+        if (!session.Start(&error)) state.SkipWithError(error.c_str());
+        const long long before = session.frames();
+        state.ResumeTiming();
+        if (!session.Apply({1, 9}, &error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        frames += session.frames() - before;
+        gameSeconds += static_cast<double>(session.frames() - before) * SimSession::kFrame;
+        transfers = clears = 0;
+        for (const auto& e : session.Events()) {
+            transfers += e["event"] == "transfer";
+            clears += e["event"] == "clear";
+        }
+        state.ResumeTiming();
+    }
+    state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["transfers"] = transfers;
+    state.counters["clears"] = clears;
+}
+BENCHMARK(BM_CascadePlacement)->Unit(benchmark::kMillisecond);
+
+// A radius-3 hexagon (37 cells), neighbours in direction order, 20 pieces on every cell in two
+// groups whose tops never match a neighbour's, so the board stays at rest.
+std::string Board37() {
+    struct Axial {
+        int q, r;
+    };
+    std::vector<Axial> cells;
+    for (int r = -3; r <= 3; ++r)
+        for (int q = -3; q <= 3; ++q)
+            if (std::abs(q + r) <= 3) cells.push_back({q, r});
+    auto index = [&](int q, int r) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].q == q && cells[i].r == r) return static_cast<int>(i);
+        return -1;
+    };
+    const int steps[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+    std::string json = R"({"board": {"cells": [)";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        // Three colourings of the hexagonal lattice: no two neighbours share a top.
+        int top = ((cells[i].q - cells[i].r) % 3 + 3) % 3;
+        int bottom = 3;
+        std::string pieces;
+        for (int k = 0; k < 20; ++k) pieces += (pieces.empty() ? "" : ", ") + std::to_string(k < 8 ? bottom : top);
+        std::string neighbours;
+        for (const auto& s : steps)
+            if (int n = index(cells[i].q + s[0], cells[i].r + s[1]); n >= 0)
+                neighbours += (neighbours.empty() ? "" : ", ") + std::to_string(n);
+        json += std::string(i ? ", " : "") + "{\"pieces\": [" + pieces + "], \"neighbors\": [" + neighbours + "]}";
+    }
+    return json + "]}, \"seed\": 1}";
+}
+
+void BM_BoardStep37x20(benchmark::State& state) {
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    SimSession session(Scenario(Board37()));
+    std::string error;
+    if (!session.Start(&error)) state.SkipWithError(error.c_str());
+    Board* board = session.board();
+    for (auto _ : state) board->OnFrame();
+    state.counters["cells"] = static_cast<double>(board->platformPieces.size());
+}
+BENCHMARK(BM_BoardStep37x20)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelScreenFrame37x20(benchmark::State& state) {
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    SimSession session(Scenario(Board37()));
+    std::string error;
+    if (!session.Start(&error)) state.SkipWithError(error.c_str());
+    for (auto _ : state) session.world().Step(SimSession::kFrame);
+    state.counters["components"] = static_cast<double>(session.world().ComponentCount());
+}
+BENCHMARK(BM_LevelScreenFrame37x20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+// Target icons by kind, as sprite resource paths ("Sprite/target_score", ...).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "puzzle/LevelData.h"
+
+class SpriteManager {
+public:
+    // "Sprite/" + target_score, target_collect, target_lock or target_lock_all by the target's
+    // kind; none for any other value.
+    static std::optional<std::string> GetIcon(const WinCondition& condition);
+};

@@ -137,7 +137,8 @@ std::string DeviceIDText::Shortened(const std::string& id) {
 }
 
 void DeviceIDText::OnEnable() {
-    if (auto* text = Get<engine::ui::Text>()) text->text = "ID " + Shortened(engine::Device::Info().deviceId);
+    const std::string& id = engine::Device::Info().deviceId;
+    if (auto* text = Get<engine::ui::Text>()) text->text = "ID " + (id.empty() ? std::string("unknown") : Shortened(id));
 }
 
 void DeviceIDText::CopyToClipboard() {

@@ -48,6 +48,7 @@ void Build(Scene& s) {
     auto* cam = camObj->Add<Camera>();
     cam->isMain = true;
     cam->orthographicSize = 12.75f;
+    cam->backgroundGradient = true;  // as the level screen has it
 
     Object* board = w.Create("Board");
     board->SetLocalEulerAngles({0, 20, 0});  // turned, so the sort sees a rotated board

@@ -59,6 +59,29 @@ TEST_F(Offscreen, Submit_ShapesLandWhereTheListPutsThem) {
     }
 }
 
+TEST_F(Offscreen, Submit_GradientsAndTranslucentShapesBlendAsDrawn) {
+    const Color top{1, 0, 0, 1}, bottom{0, 0, 1, 1};
+    list.GradientRect(Rect{0, 0, 200, 100}, top, bottom);  // covers the target: drawn in rows
+    // A half-transparent white rounded card: its corners must stay out, its middle blends once.
+    list.RoundedRect(Rect{20, 20, 160, 60}, 20, Color{1, 1, 1, 0.5f});
+    ASSERT_TRUE(r->Render(list, Color::Black()));
+    struct Case {
+        int x, y;
+        Color want;
+    } cases[] = {
+        {5, 0, top},
+        {5, 99, bottom},
+        {5, 50, Color{0.5f, 0, 0.5f, 1}},
+        {21, 21, Color{0.8f, 0, 0.2f, 1}},            // outside the rounded corner: the gradient alone
+        {100, 50, Color{0.75f, 0.5f, 0.75f, 1}},      // inside: white at half over the mid colour, once
+        {100, 25, Color{0.87f, 0.5f, 0.62f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pixel " << c.x << "," << c.y);
+        EXPECT_TRUE(Near(r->Pixel(c.x, c.y), c.want, 8));
+    }
+}
+
 TEST_F(Offscreen, Submit_ClipRectanglesCutGeometry) {
     const Color green{0, 1, 0, 1}, bg = Color::Black();
     list.PushClip(Rect{50, 0, 50, 100});

@@ -62,6 +62,15 @@ bool IsPlainRect(const engine::DrawVertex* v, const uint32_t* q, bool textured) 
            a.uv.y < d.uv.y;
 }
 
+// An opaque axis-aligned rectangle whose colour changes only from its top edge to its bottom edge.
+bool IsOpaqueVerticalGradient(const engine::DrawVertex* v, const uint32_t* q) {
+    if (q[3] != q[0] || q[4] != q[2]) return false;
+    const engine::DrawVertex &a = v[q[0]], &b = v[q[1]], &c = v[q[2]], &d = v[q[5]];
+    if (!(a.color == b.color && c.color == d.color) || a.color.a != 255 || c.color.a != 255) return false;
+    if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x) return false;
+    return a.pos.x < b.pos.x && a.pos.y < d.pos.y;
+}
+
 }  // namespace
 
 // SDL's software renderer draws a blended triangle through a temporary surface the size of its
@@ -121,6 +130,36 @@ bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::D
             start = i;
             continue;
         }
+        if (!tex && i + 6 <= count && IsOpaqueVerticalGradient(v, idx + i)) {
+            // A backdrop gradient: rows of one colour as fills, not two screen-sized triangles.
+            flush(i);
+            const engine::DrawVertex &a = v[idx[i]], &c = v[idx[i + 2]];
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            int y0 = static_cast<int>(std::lround(a.pos.y)), y1 = static_cast<int>(std::lround(c.pos.y));
+            int bandStart = y0;
+            engine::Rgba8 bandColor{};
+            auto colorAt = [&](int y) {
+                float t = y1 > y0 ? (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0) : 0;
+                auto mix = [t](uint8_t p, uint8_t q) {
+                    return static_cast<uint8_t>(std::lround(p + (static_cast<float>(q) - p) * t));
+                };
+                return engine::Rgba8{mix(a.color.r, c.color.r), mix(a.color.g, c.color.g), mix(a.color.b, c.color.b), 255};
+            };
+            for (int y = y0; y <= y1; ++y) {
+                engine::Rgba8 col = y < y1 ? colorAt(y) : engine::Rgba8{};
+                if (y == y0) bandColor = col;
+                if (y == y1 || !(col == bandColor)) {
+                    SDL_SetRenderDrawColor(renderer_, bandColor.r, bandColor.g, bandColor.b, 255);
+                    SDL_FRect band{a.pos.x, static_cast<float>(bandStart), c.pos.x - a.pos.x, static_cast<float>(y - bandStart)};
+                    if (band.h > 0 && SDL_RenderFillRectF(renderer_, &band) != 0) ok = false;
+                    bandStart = y;
+                    bandColor = col;
+                }
+            }
+            i += 6;
+            start = i;
+            continue;
+        }
         bool opaque = !tex && v[idx[i]].color.a == 255 && v[idx[i + 1]].color.a == 255 && v[idx[i + 2]].color.a == 255;
         if (!opaque && !tex) {
             // A translucent convex polygon arrives as a fan around its first corner, and every fan
@@ -174,12 +213,29 @@ bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::D
     return ok;
 }
 
+bool DrawSubmitter::CoversTargetOpaquely(const engine::DrawList& list) const {
+    const auto& cmds = list.commands();
+    if (cmds.empty() || cmds[0].texture != 0 || cmds[0].clipEnabled || cmds[0].indexCount < 6) return false;
+    const engine::DrawVertex* v = list.vertices().data();
+    const uint32_t* q = list.indices().data() + cmds[0].firstIndex;
+    if (q[3] != q[0] || q[4] != q[2]) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const engine::DrawVertex &a = v[q[0]], &b = v[q[1]], &c = v[q[2]], &d = v[q[5]];
+    for (const engine::DrawVertex* p : {&a, &b, &c, &d})
+        if (p->color.a != 255) return false;
+    return a.pos.x <= 0 && a.pos.y <= 0 && b.pos.y == a.pos.y && b.pos.x >= static_cast<float>(w) &&
+           c.pos.x == b.pos.x && c.pos.y >= static_cast<float>(h) && d.pos.y == c.pos.y && d.pos.x == a.pos.x;
+}
+
 bool DrawSubmitter::Submit(const engine::DrawList& list, engine::Color clear, std::string* error) {
     SyncTextures();
     engine::Rgba8 c = engine::Rgba8::From(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
+    // A list that starts by covering the whole target with an opaque fill (a camera's background)
+    // needs no clear first; on the software renderer that is a full-screen write saved per frame.
+    if (!(software_ && offsetX_ == 0 && offsetY_ == 0 && CoversTargetOpaquely(list))) SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (offsetX_ != 0 || offsetY_ != 0) {
         int w = 0, h = 0;

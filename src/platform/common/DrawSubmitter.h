@@ -37,6 +37,7 @@ class DrawSubmitter {
         int width = 0, height = 0;
     };
     SDL_Texture* TextureFor(engine::TextureId id);
+    bool CoversTargetOpaquely(const engine::DrawList& list) const;
     bool SubmitSoftware(const engine::DrawList& list, const engine::DrawCommand& cmd, SDL_Texture* tex);
 
     SDL_Renderer* renderer_;

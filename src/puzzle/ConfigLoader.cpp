@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "ui/PopupConfig.h"
 
 namespace {
 
@@ -94,3 +95,5 @@ GameConfig ConfigLoader::LoadGameConfig() {
 ColumnRatio ConfigLoader::LoadColumnRatio() {
     return LoadResource<ColumnRatio>(ColumnRatioPath, &ParseColumnRatio);
 }
+
+PopupConfig ConfigLoader::LoadPopupConfig() { return PopupConfig::Load(); }

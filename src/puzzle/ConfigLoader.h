@@ -6,6 +6,8 @@
 
 #include "puzzle/LevelInformation.h"
 
+struct PopupConfig;
+
 struct GameConfig {
     int GameMaxColor = 0;  // the reroll booster's single-colour stacks use colours [0, GameMaxColor)
     int MaxColor = 0;      // not read
@@ -26,6 +28,8 @@ class ConfigLoader {
     static GameConfig LoadGameConfig();
     // The column ratio used while the board is nearly full; same rules.
     static ColumnRatio LoadColumnRatio();
+    // The home screen's feature levels, "Json/PopupConfig" (read by PopupConfig, ui/PopupConfig.h).
+    static PopupConfig LoadPopupConfig();
 
     // The same readers on a given text, for tools and tests; `warnings` collects what was wrong.
     static GameConfig ParseGameConfig(const std::string& text, std::vector<std::string>* warnings = nullptr);

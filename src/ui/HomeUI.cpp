@@ -7,6 +7,7 @@
 #include "engine/Prefs.h"
 #include "progress/DataControl.h"
 #include "progress/PrefInfo.h"
+#include "puzzle/ConfigLoader.h"
 #include "shell/GameSetup.h"
 #include "shell/Helper.h"
 #include "shell/StageControl.h"
@@ -36,7 +37,7 @@ void HomeUI::OnStart() {
 }
 
 void HomeUI::ShowButton() {
-    config_ = PopupConfig::Load();
+    config_ = ConfigLoader::LoadPopupConfig();
     int level = Helper::GetCurrentLevel();
     if (dailyReward) dailyReward->object().SetActive(level >= config_.f_daily);
     if (weeklyTask) weeklyTask->object().SetActive(level >= config_.f_weektask);

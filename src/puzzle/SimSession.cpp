@@ -61,8 +61,10 @@ Board* SimSession::board() const {
     LevelControl* l = level();
     return l ? l->board : nullptr;
 }
-GameController* SimSession::game() const { return world_ ? world_->FindObjectOfType<GameController>() : nullptr; }
-LevelControl* SimSession::level() const { return world_ ? world_->FindObjectOfType<LevelControl>() : nullptr; }
+// The level screen's singletons; a session owns the only world while it runs, so the instances are
+// its own (and the lookups stay cheap enough to make every frame).
+GameController* SimSession::game() const { return world_ ? GameController::Instance() : nullptr; }
+LevelControl* SimSession::level() const { return world_ ? LevelControl::Instance() : nullptr; }
 
 void SimSession::Log(Json entry) {
     Json e;
@@ -169,13 +171,13 @@ bool SimSession::WaitingSetReady() const {
 }
 
 bool SimSession::Ended() const {
-    StageControl* stage = world_ ? world_->FindObjectOfType<StageControl>() : nullptr;
+    StageControl* stage = world_ ? StageControl::Instance() : nullptr;
     return stage && stage->callEnd;
 }
 
 std::string SimSession::Result() const {
     if (!Ended()) return "playing";
-    StageControl* stage = world_->FindObjectOfType<StageControl>();
+    StageControl* stage = StageControl::Instance();
     return stage->isLose ? "lost" : "won";
 }
 

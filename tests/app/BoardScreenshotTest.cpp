@@ -20,6 +20,12 @@
 #include "puzzle/PiecePro.h"
 #include "puzzle/PlatformPiece.h"
 #include "puzzle/Tile.h"
+#include "engine/Files.h"
+#include "progress/GameData.h"
+#include "progress/SaveFileFormat.h"
+#include "shell/StageControl.h"
+
+#include <set>
 
 namespace {
 
@@ -135,6 +141,67 @@ TEST_F(BoardShot, TheCountLabelIsDrawnAboveAStack) {
     auto [lightHidden, darkHidden] = inkAround(Render());
     EXPECT_LT(lightHidden, light / 4) << "the ink was the label's";
     EXPECT_LT(darkHidden, dark / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Level 20 has every kind of closed cell: each is drawn in its own colours while it stays closed.
+TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hexstack-closed-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::Prefs::ResetForTests();
+    GameData data;
+    data.LevelIndex = 19;
+    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(), SaveFileFormat::Encode(data.ToJsonText()), false));
+    hexstack::app::Options options;
+    options.headless = options.fast = true;
+    options.dataDir = dir.string();
+    hexstack::app::ApplyCommonOptions(options);
+    {
+        hexstack::app::HeadlessHost host(options);
+        host.RunSeconds(14);
+        ASSERT_TRUE(StageControl::Instance());
+        StageControl::Instance()->StartGame();
+        host.RunSeconds(4);
+        LevelControl* level = LevelControl::Instance();
+        ASSERT_TRUE(level && level->board);
+        std::string error;
+        ASSERT_TRUE(host.platform().Render(host.world(), &error)) << error;
+        platform::OffscreenRenderer& shot = *host.platform().renderer();
+        engine::Camera* cam = engine::Camera::Main();
+        const float s = BoardLook::kBoardScale;
+        // Where to look on each kind of cell (cell-local x, z), and what is there.
+        struct Look {
+            PlatType type;
+            engine::Vec3 local;
+            engine::Color want;
+            const char* what;
+        } looks[] = {
+            {PlatType::Lock, {0, 0, 0.44f}, engine::Color::FromRGBA8(0xE9B949FF), "a gold rim"},
+            {PlatType::Ads, {0.2f, 0, 0.18f}, engine::Color::FromRGBA8(0xE5484DFF), "a red video badge"},
+            {PlatType::WoodLock, {-0.32f, 0, 0.1f}, engine::Color::FromRGBA8(0xC98A4BFF), "planks"},
+            {PlatType::IceLock, {0.25f, 0, 0.3f}, engine::Color(0.78f, 0.93f, 1.0f, 1), "ice"},
+        };
+        std::set<PlatType> seen;
+        for (PlatformPiece* cell : level->board->platformPieces)
+            for (const Look& l : looks) {
+                if (cell->platType != l.type) continue;
+                SCOPED_TRACE(testing::Message() << "cell " << cell->id << ": " << l.what);
+                engine::Vec3 p = cell->object().LocalToWorld().TransformPoint(l.local + engine::Vec3{0, 0.05f, 0});
+                engine::Vec3 sp = cam->WorldToScreenPoint(p);
+                (void)s;
+                EXPECT_TRUE(Near(shot.Pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), l.want, 40));
+                seen.insert(l.type);
+            }
+        EXPECT_EQ(seen.size(), 4u) << "level 20 has a score lock, an ad cell, wood and ice";
+    }
+    engine::Prefs::ResetForTests();
+    engine::Paths::SetPersistentDataPath("");
+    fs::remove_all(dir);
 }
 
 }  // namespace

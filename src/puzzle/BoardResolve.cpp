@@ -142,7 +142,9 @@ engine::Routine Board::Move() {
         AddOnce(canBreak, to);
         if (to->CanBreak()) {
             GameController* game = GameController::Instance();
-            if (game && game->PreCheckWin(GetAllScoreInCanBreak())) {
+            // Finishing early is only right when the score is all that is left to reach: with
+            // another target still open, stopping the transfers would leave the level unwinnable.
+            if (game && game->PreCheckWin(GetAllScoreInCanBreak()) && game->OnlyScoreRemains()) {
                 gameOver = true;
                 movingStack.clear();
             }

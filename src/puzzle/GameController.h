@@ -73,6 +73,8 @@ public:
     // The level's goal score: the remaining goal at 0 of the first Score target; -1 when none.
     int GetGoalScore() const;
     bool PreCheckWin(int pointAdd) const;
+    // Every target other than the first Score target is already reached.
+    bool OnlyScoreRemains() const;
     bool IsWinLevel() const;
     NotCompleted GetNotCompletedCondition() const;
     std::vector<int> GetCurrentPoints() const;

@@ -61,6 +61,19 @@ bool GameController::PreCheckWin(int pointAdd) const {
     return GetCurrentScore() + pointAdd >= GetGoalScore();
 }
 
+bool GameController::OnlyScoreRemains() const {
+    const WinCondition* score = FirstScoreTarget(levelInformation);
+    bool skippedScore = false;
+    for (const Progress& p : levelWinCondition) {
+        if (score && !skippedScore && p.first == *score) {
+            skippedScore = true;
+            continue;
+        }
+        if (GetRemainGoal(p.first, p.second) > 0) return false;
+    }
+    return true;
+}
+
 bool GameController::IsWinLevel() const {
     if (!levelInformation) return false;
     for (const WinCondition& c : levelInformation->condition) {

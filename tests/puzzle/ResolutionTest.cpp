@@ -126,6 +126,23 @@ INSTANTIATE_TEST_SUITE_P(
              {"place 1@1", "end lost"}, "lost", 0, 1, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The early finish waits while another target is still open: stopping the transfers then would
+// leave the level unwinnable.
+TEST(ResolutionEarlyFinish, AnOpenCollectTargetKeepsTheTransfersGoing) {
+    SimScenario scenario = Scenario(R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 0, 0, 0], "neighbors": [1, 3]}, {"neighbors": [0, 2]},
+        {"pieces": [0], "neighbors": [1]}, {"pieces": [1, 1, 1, 1], "neighbors": [0]}]},
+        "targets": [{"target": "Score", "goalScore": 10}, {"target": "CollectColor", "goalScore": 30, "additionalRequirement": 2}],
+        "stacks": ["2 0 0"], "moves": [{"stack": 1, "cell": 1}]})");
+    SimSession session(scenario);
+    std::string error;
+    ASSERT_TRUE(session.Start(&error)) << error;
+    ASSERT_TRUE(session.Apply(scenario.moves[0], &error)) << error;
+    EXPECT_FALSE(session.board()->gameOver);
+    EXPECT_EQ(session.Result(), "playing");
+    EXPECT_EQ(session.game()->GetCurrentScore(), 10) << "the clear still scores";
+    EXPECT_TRUE(EventsOf(session.Events(), "dropped").empty()) << "no queued transfer is thrown away";
+}
+
 // The clear phase waits until the last flight of the transfers has landed.
 TEST(ResolutionTiming, TheClearWaitsForTheLastFlight) {
     SimScenario scenario = Scenario(R"({"board": {"cells": [{"pieces": [1, 2, 2, 2, 2, 2, 2], "neighbors": [1]},

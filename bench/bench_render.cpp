@@ -24,6 +24,17 @@
 #include "platform/common/TtfRasterizer.h"
 #include "platform/headless/OffscreenRenderer.h"
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/Headless.h"
+#include "engine/Files.h"
+#include "engine/Paths.h"
+#include "engine/Prefs.h"
+#include "progress/GameData.h"
+#include "progress/SaveFileFormat.h"
+#include "shell/StageControl.h"
+
 namespace {
 
 using namespace engine;
@@ -149,6 +160,42 @@ void BM_FrameFullBoardStepAndBuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameFullBoardStepAndBuild)->Unit(benchmark::kMillisecond);
+
+// The game itself on level 50 (37 cells, locks of every kind, the HUD), as a player sees it when the
+// level has just opened: a headless host's frame (virtual clock, world step) plus the drawing.
+void BM_FrameLevel50Software(benchmark::State& state) {
+    Log::SetEchoLevel(LogLevel::Error);
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hexstack-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    GameData data;
+    data.LevelIndex = 49;
+    Files::WriteAtomic((dir / "data.dat").string(), SaveFileFormat::Encode(data.ToJsonText()), false);
+    hexstack::app::Options options;
+    options.headless = options.fast = true;
+    options.dataDir = dir.string();
+    hexstack::app::ApplyCommonOptions(options);
+    {
+        hexstack::app::HeadlessHost host(options);
+        host.RunSeconds(14);
+        if (StageControl* stage = StageControl::Instance()) stage->StartGame();
+        host.RunSeconds(4);
+        std::string error;
+        for (auto _ : state) {
+            host.RunFrames(1);
+            if (!host.platform().Render(host.world(), &error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+        state.counters["triangles"] = static_cast<double>(host.platform().drawList().indices().size() / 3);
+    }
+    Prefs::ResetForTests();
+    Paths::SetPersistentDataPath("");
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_FrameLevel50Software)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -61,6 +61,10 @@ private:
     bool enableSent_ = false;  // OnEnable was the last of OnEnable/OnDisable sent
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    // Whether the concrete type overrides OnFrame / OnStart (set by Object::Add); components that
+    // do neither are not visited by the frame loop.
+    bool hasFrame_ = true;
+    bool hasStart_ = true;
 };
 
 }  // namespace engine

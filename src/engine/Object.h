@@ -92,6 +92,10 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "Add<T> needs a Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        // &T::OnFrame names Component's own function unless some class from Component down to T
+        // declares it.
+        raw->hasFrame_ = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+        raw->hasStart_ = !std::is_same_v<decltype(&T::OnStart), void (Component::*)()>;
         AttachComponent(std::move(owned));
         return raw;
     }

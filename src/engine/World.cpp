@@ -43,6 +43,7 @@ World::~World() {
     routines_.Clear();
     tweens_.Clear();
     components_.clear();
+    frameComponents_.clear();
     if (current_ == this) {
         current_ = nullptr;
         Time::SetRunning(false);
@@ -75,6 +76,7 @@ Object* World::Create(std::string name, Object* parent) {
 
 void World::RegisterComponent(Component* c) {
     components_.push_back(c);
+    if (c->hasFrame_ || c->hasStart_) frameComponents_.push_back(c);
     if (buildDepth_ > 0) {
         buildPending_.emplace_back(c);
         return;
@@ -173,8 +175,6 @@ void World::DestroyTree(Object* o) {
         }
         cur->MarkDead();
     }
-    for (auto& c : components_)
-        if (c && c->destroyed_) c = nullptr;
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -198,8 +198,7 @@ void World::DestroyImmediate(Component* c) {
     routines_.StopAll(c);
     if (c->created_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     c->MarkDead();
-    for (auto& p : components_)
-        if (p == c) p = nullptr;
+    componentsDirty_ = true;
     auto& list = c->object_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
@@ -308,8 +307,10 @@ void World::FlushPendingDestroys() {
 }
 
 void World::ReleaseDetached() {
-    // Freeing may run destructors that destroy more; keep going until both are empty.
+    // Freeing may run destructors that destroy more; keep going until both are empty. The lists
+    // drop destroyed components first, so no entry outlives its memory.
     while (!graveyard_.empty() || !componentGraveyard_.empty()) {
+        CompactComponents();
         auto objs = std::move(graveyard_);
         graveyard_.clear();
         auto comps = std::move(componentGraveyard_);
@@ -320,10 +321,12 @@ void World::ReleaseDetached() {
 }
 
 void World::CompactComponents() {
-    if (!componentsDirty_) {
-        if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
-    }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    // Destroyed components stay in the lists (flagged) until here, before their memory is freed.
+    if (!componentsDirty_) return;
+    auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    frameComponents_.erase(std::remove_if(frameComponents_.begin(), frameComponents_.end(), gone),
+                           frameComponents_.end());
     componentsDirty_ = false;
 }
 
@@ -334,16 +337,16 @@ void World::Step(double realSeconds) {
     input_->Dispatch();
 
     // First runs, then frame steps, over the components that existed when the frame began.
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || c->destroyed_ || !c->created_ || c->started_ || !c->isActiveAndEnabled()) continue;
+    std::size_t n = frameComponents_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frameComponents_[i];
+        if (c->destroyed_ || !c->created_ || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        Guard(c, "OnStart", [&] { c->OnStart(); });
+        if (c->hasStart_) Guard(c, "OnStart", [&] { c->OnStart(); });
     }
-    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frameComponents_[i];
+        if (!c->hasFrame_ || c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
         Guard(c, "OnFrame", [&] { c->OnFrame(); });
     }
 

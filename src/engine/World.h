@@ -112,7 +112,8 @@ private:
     RoutineScheduler routines_;
     Tweens tweens_;
     std::unique_ptr<Input> input_;
-    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> components_;       // creation order; entries may be destroyed until compacted
+    std::vector<Component*> frameComponents_;  // the ones with OnFrame or OnStart, creation order
     std::vector<Ref<Object>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<std::unique_ptr<Object>> graveyard_;

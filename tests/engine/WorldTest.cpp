@@ -74,6 +74,30 @@ TEST_F(WorldLifecycle, Component_LifecycleOrder) {
         << "a deferred destroy lets the object finish its frame";
 }
 
+class FramedBase : public Component {
+public:
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+class FramedLeaf : public FramedBase {};  // inherits the frame step from its base
+class StartOnly : public Component {
+public:
+    int starts = 0;
+    void OnStart() override { ++starts; }
+};
+
+TEST_F(WorldLifecycle, Component_FrameStepsReachInheritedOverrides) {
+    auto* leaf = world->Create("leaf")->Add<FramedLeaf>();
+    auto* start = world->Create("start")->Add<StartOnly>();
+    world->Create("plain")->Add<Component>();
+    Frames(3);
+    EXPECT_EQ(leaf->frames, 3) << "a frame step declared in a base class still runs";
+    EXPECT_EQ(start->starts, 1);
+    world->DestroyImmediate(&leaf->object());
+    Frames(1);  // the frame loop must not visit the destroyed component
+    EXPECT_EQ(world->ComponentCount(), 2u);
+}
+
 TEST_F(WorldLifecycle, Component_CreatedInactiveWakesOnFirstActivation) {
     Object* parent = world->Create("parent");
     parent->SetActive(false);

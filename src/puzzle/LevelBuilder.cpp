@@ -35,6 +35,7 @@ LevelControl* BuildLevelScreen(engine::World& world) {
     level->tileContainer = container;
     level->tileGenerator = generator;
     level->rotateSpeed = LevelScreenTuning::kRotateSpeed;
+    level->multiplyPiecePos = LevelScreenTuning::kMultiplyPiecePos;
     return level;
 }
 

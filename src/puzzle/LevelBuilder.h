@@ -14,6 +14,10 @@ class LevelControl;
 struct LevelScreenTuning {
     // Degrees per second while the finger swipes across the play band.
     static constexpr float kRotateSpeed = 240.0f;
+    // How far a deep board pushes the waiting stacks towards the player, per unit of depth beyond
+    // four. The HUD's booster bar sits just below the stacks of a shallow board; a full step per
+    // unit would slide short stacks of the deepest boards behind its buttons, out of reach.
+    static constexpr float kMultiplyPiecePos = 0.25f;
 };
 
 // The "LevelControl" object (LevelControl, LevelPost, TileGenerator) and the "WaitingArea" object

@@ -92,6 +92,10 @@ public:
 
 private:
     engine::Object* WaitingArea() const;
+    // HidePieces and ShowPieces: one slide at a time; a slide the other way replaces it.
+    void SlideWaitingArea(float x);
+    float slideTarget_ = 0;
+    int slideTween_ = -1;
     static inline std::optional<LevelResource> nextOverride_;
     int mapRotateFrames_ = 0;
 };

@@ -124,22 +124,26 @@ void LevelControl::FixPiecesPosition(int targetAngle) {
     engine::tween::MoveLocal(area, {0, 0, z}, 0.2f).SetTarget(area);
 }
 
-void LevelControl::HidePieces() {
-    engine::Object* area = WaitingArea();
-    if (!area || pieceIsMoving) return;
-    pieceIsMoving = true;
-    engine::Ref<LevelControl> self(this);
-    engine::tween::MoveLocalX(area, 20, 0.15f).SetTarget(area).OnComplete([self] {
-        if (LevelControl* l = self.get()) l->pieceIsMoving = false;
-    });
-}
+void LevelControl::HidePieces() { SlideWaitingArea(20); }
 
-void LevelControl::ShowPieces() {
+void LevelControl::ShowPieces() { SlideWaitingArea(0); }
+
+void LevelControl::SlideWaitingArea(float x) {
     engine::Object* area = WaitingArea();
-    if (!area || pieceIsMoving) return;
+    if (!area) return;
+    if (pieceIsMoving) {
+        if (slideTarget_ == x) return;  // already on its way there
+        // Going the other way: a booster used (or cancelled) within the slide that hid the stacks
+        // must still bring them back, or they would stay off the screen for the rest of the level.
+        engine::tween::Kill(slideTween_);
+    }
     pieceIsMoving = true;
+    slideTarget_ = x;
     engine::Ref<LevelControl> self(this);
-    engine::tween::MoveLocalX(area, 0, 0.15f).SetTarget(area).OnComplete([self] {
-        if (LevelControl* l = self.get()) l->pieceIsMoving = false;
-    });
+    slideTween_ = engine::tween::MoveLocalX(area, x, 0.15f)
+                      .SetTarget(area)
+                      .OnComplete([self] {
+                          if (LevelControl* l = self.get()) l->pieceIsMoving = false;
+                      })
+                      .id();
 }

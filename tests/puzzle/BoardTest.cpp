@@ -224,7 +224,8 @@ TEST_F(BoardScreen, CameraAndWaitingAreaFollowTheRestAngle) {
     l->level.sizeOfMap[1].y = 6;
     l->FixPiecesPosition(60);
     Frames(20);
-    EXPECT_NEAR(l->tileContainer->object().localPosition().z, -10.0f, 1e-4f);
+    EXPECT_NEAR(l->tileContainer->object().localPosition().z, -8.0f - (6 - 4) * l->multiplyPiecePos, 1e-4f);
+    EXPECT_LT(l->tileContainer->object().localPosition().z, -8.0f) << "a deeper board pushes the stacks further down";
     l->HidePieces();
     EXPECT_TRUE(l->pieceIsMoving);
     Frames(12);

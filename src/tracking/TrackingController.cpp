@@ -16,8 +16,18 @@ void TrackingController::WeeklyTaskTracking(const WeeklyTask& task, TaskQuestSta
 
 void TrackingController::LevelStart() {}
 void TrackingController::LevelEnd(bool) {}
-void TrackingController::ReceiveResourceLog(const ItemValue&, const std::string&, const std::string&) {}
-void TrackingController::SpendResourceLog(const ItemValue&, const std::string&, const std::string&) {}
+engine::Listeners<const TrackingController::ResourceRecord&>& TrackingController::ResourceRecords() {
+    static engine::Listeners<const ResourceRecord&> watchers;
+    return watchers;
+}
+
+void TrackingController::ReceiveResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail) {
+    ResourceRecords().Invoke(ResourceRecord{false, item, source, sourceDetail});
+}
+
+void TrackingController::SpendResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail) {
+    ResourceRecords().Invoke(ResourceRecord{true, item, source, sourceDetail});
+}
 void TrackingController::FunnelStart(const std::string&) {}
 void TrackingController::Funnel(const std::string&, int, const std::string&) {}
 

@@ -3,12 +3,22 @@
 
 #include <string>
 
+#include "engine/Listeners.h"
 #include "progress/ItemValue.h"
 #include "progress/WeeklyTask.h"
 #include "tracking/TaskQuestStatus.h"
 
 class TrackingController {
   public:
+    // One resource record as the game reports it, before it fans out to the receivers; watchers
+    // (tests) see every one.
+    struct ResourceRecord {
+        bool spend = false;  // SpendResourceLog; otherwise ReceiveResourceLog
+        ItemValue item;
+        std::string source, sourceDetail;
+    };
+    static engine::Listeners<const ResourceRecord&>& ResourceRecords();
+
     // A weekly task started (a new set was drawn) or reached its target.
     static void WeeklyTaskTracking(const WeeklyTask& task, TaskQuestStatus status);
     static void LevelStart();

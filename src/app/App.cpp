@@ -6,6 +6,7 @@
 #include "app/Headless.h"
 #include "app/NotificationsCommand.h"
 #include "app/Options.h"
+#include "app/SimAds.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "puzzle/LevelCheck.h"
 #include "puzzle/Sim.h"
@@ -29,7 +30,7 @@ int Main(int argc, char** argv) {
             return 2;
         }
         ApplyCommonOptions(*options);
-        return RunSim(options->rest[0], std::cout, std::cerr, options->seed);
+        return RunSim(options->rest[0], std::cout, std::cerr, options->seed, SimulatedSimAds());
     }
     if (options->command == "levels") {
         ApplyCommonOptions(*options);

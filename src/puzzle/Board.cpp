@@ -8,6 +8,7 @@
 #include "engine/Tween.h"
 #include "puzzle/PiecePro.h"
 #include "puzzle/PlatformPiece.h"
+#include "puzzle/PlatformState.h"
 #include "puzzle/Tile.h"
 
 // --- events ------------------------------------------------------------------------------------
@@ -60,6 +61,12 @@ BoardEvent BoardEvent::Unlocked(int cell) {
     BoardEvent e;
     e.kind = Kind::Unlock;
     e.cell = cell;
+    return e;
+}
+
+BoardEvent BoardEvent::Swapped(int from, int to) {
+    BoardEvent e = Transfer(from, to, 0);
+    e.kind = Kind::Swap;
     return e;
 }
 
@@ -155,6 +162,8 @@ bool Board::LoadDataLocker(const std::vector<std::string>& locker) {
         for (const auto& [cellId, number] : pairs)
             if (cellId == cell->id) {
                 cell->SetLockState(number);
+                // Planks and ice layers show the saved counter, not the designed one.
+                if (PlatformState* state = cell->GetState(cell->platType)) state->OnRestoreLevel(number);
                 break;
             }
     return true;

@@ -21,9 +21,9 @@ class PiecePro;
 // What the board did, for the simulator's log and for tests. Emitting costs nothing when no one
 // listens.
 struct BoardEvent {
-    enum class Kind { Placed, Transfer, Dropped, Clear, Hammer, Unlock };
+    enum class Kind { Placed, Transfer, Dropped, Clear, Hammer, Unlock, Swap };
     Kind kind = Kind::Transfer;
-    int from = -1, to = -1;  // transfers: cell ids
+    int from = -1, to = -1;  // transfers and swaps: cell ids
     int amount = 0;          // transfers: pieces moved; clears: points credited; hammers: pieces removed
     int removed = 0;         // clears: pieces taken off the stack
     int cell = -1;           // placements, clears, hammers, unlocks
@@ -37,6 +37,7 @@ struct BoardEvent {
     static BoardEvent Cleared(int cell, int color, int amount, int removed);
     static BoardEvent Hammered(int cell, int removed);
     static BoardEvent Unlocked(int cell);
+    static BoardEvent Swapped(int from, int to);
 };
 
 class Board : public engine::Component {

@@ -8,7 +8,12 @@
 #include "engine/render/DrawList.h"
 #include "puzzle/BoardLook.h"
 #include "puzzle/GameController.h"
+#include "engine/Animator.h"
+#include "puzzle/PlatformIceState.h"
+#include "puzzle/PlatformLockState.h"
 #include "puzzle/PlatformPiece.h"
+#include "puzzle/PlatformWoodState.h"
+#include "puzzle/WoodLanceBrokeEffect.h"
 
 using engine::Color;
 using engine::Vec2;
@@ -73,20 +78,39 @@ void CellLook::DrawShape(engine::DrawList& list, const std::string& name, Vec2 c
 }
 
 void CellLook::Draw3D(engine::RenderContext3D& ctx) {
-    if (!cell || cell->platType == PlatType::Open || cell->platType == PlatType::None) return;
+    if (!cell) return;
+    // A closed cell shows its obstacle; an opened one keeps showing an obstacle whose state is still
+    // on its way out (a score lock's rim for a quarter second, wood's flying halves).
+    PlatType look = cell->platType;
+    PlatformState* state = cell->GetState(look);
+    if (look == PlatType::Open)
+        for (PlatformState* s : cell->states)
+            if (s && s->object().activeSelf()) {
+                look = s->platType;
+                state = s;
+                break;
+            }
+    if (look == PlatType::Open || look == PlatType::None) return;
     engine::Mat4 toWorld = object().LocalToWorld();
     auto world = [&](std::vector<Vec3> pts) {
         for (Vec3& p : pts) p = toWorld.TransformPoint(p);
         return pts;
     };
     const float r = BoardLook::kTileRadius;
-    switch (cell->platType) {
+    switch (look) {
         case PlatType::Lock: {
-            // A gold rim: "opens at a score".
-            std::vector<Vec3> outer = world(Hexagon(r * 0.96f, kLift)), inner = world(Hexagon(r * 0.8f, kLift));
+            // A gold rim: "opens at a score". Opening, it swells and fades.
+            float t = 0;
+            if (auto* lock = dynamic_cast<PlatformLockState*>(state); lock && lock->animator && lock->animator->IsPlaying("Unlock"))
+                t = engine::Clamp01(lock->animator->NormalizedTime());
+            else if (cell->platType == PlatType::Open)
+                break;
+            float grow = 1.0f + 0.3f * t;
+            Color gold = Color::FromRGBA8(0xE9B949FF).WithAlpha(1.0f - t);
+            std::vector<Vec3> outer = world(Hexagon(r * 0.96f * grow, kLift)), inner = world(Hexagon(r * 0.8f * grow, kLift));
             for (int k = 0; k < 6; ++k) {
                 Vec3 q[4] = {outer[k], outer[(k + 1) % 6], inner[(k + 1) % 6], inner[k]};
-                ctx.Polygon(q, Color::FromRGBA8(0xE9B949FF), 0.02f);
+                ctx.Polygon(q, gold, 0.02f);
             }
             break;
         }
@@ -119,12 +143,19 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
             break;
         }
         case PlatType::WoodLock: {
-            // Three planks across the tile, following its edges, with nail heads.
+            // One plank per clear still needed, across the tile, following its edges, with nail
+            // heads; the planks still standing are drawn. A broken one's halves fly off.
+            auto* wood = dynamic_cast<PlatformWoodState*>(state);
+            const int planks = wood && !wood->woodPieces.empty() ? static_cast<int>(wood->woodPieces.size()) : 3;
             const Color light = Color::FromRGBA8(0xC98A4BFF), dark = Color::FromRGBA8(0xA86A33FF);
             const float edge = r * 0.86602540f;  // the flat sides sit at x = ±edge
             auto extent = [&](float x) { return (r - std::fabs(x) * 0.57735f) * 0.93f; };
-            for (int k = 0; k < 3; ++k) {
-                float x0 = -edge * 0.92f + k * edge * 0.62f, x1 = x0 + edge * 0.56f;
+            const float pitch = edge * 1.86f / static_cast<float>(planks), width = pitch * 0.9f;
+            for (int k = 0; k < planks; ++k) {
+                if (wood && k < static_cast<int>(wood->woodPieces.size()) &&
+                    !(wood->woodPieces[static_cast<std::size_t>(k)] && wood->woodPieces[static_cast<std::size_t>(k)]->activeSelf()))
+                    continue;
+                float x0 = -edge * 0.93f + k * pitch, x1 = x0 + width;
                 auto plank = world({{x0, kLift * 3, -extent(x0)}, {x1, kLift * 3, -extent(x1)}, {x1, kLift * 3, extent(x1)},
                                     {x0, kLift * 3, extent(x0)}});
                 ctx.Polygon(plank, k % 2 == 0 ? light : dark, 0.02f);
@@ -135,16 +166,38 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
                     ctx.Polygon(nail, Color::FromRGBA8(0x5E3A1CFF), 0.03f);
                 }
             }
+            if (wood && wood->woodAnim && wood->woodAnim->activeSelf() && wood->effect) {
+                const float half = width * 0.5f, length = r * 0.8f;
+                for (engine::Object* lance : wood->effect->woodLance) {
+                    if (!lance || !lance->activeSelf()) continue;
+                    Vec3 c = object().InverseTransformPoint(lance->position());
+                    auto piece = world({{c.x - half, c.y + kLift * 6, c.z - length * 0.5f}, {c.x + half, c.y + kLift * 6, c.z - length * 0.5f},
+                                        {c.x + half, c.y + kLift * 6, c.z + length * 0.5f}, {c.x - half, c.y + kLift * 6, c.z + length * 0.5f}});
+                    ctx.Polygon(piece, light, 0.05f);
+                }
+            }
             break;
         }
         case PlatType::IceLock: {
-            // A sheet of ice with two glints.
-            ctx.Polygon(world(Hexagon(r * 0.98f, kLift * 3)), Color(0.78f, 0.93f, 1.0f, 0.78f), 0.02f);
-            ctx.Polygon(world(Hexagon(r * 0.7f, kLift * 4)), Color(0.9f, 0.98f, 1.0f, 0.5f), 0.025f);
+            // A sheet of ice, thinner with each layer cracked away, with a crack per cracked layer.
+            auto* ice = dynamic_cast<PlatformIceState*>(state);
+            const int layers = ice && !ice->icePieces.empty() ? static_cast<int>(ice->icePieces.size()) : 1;
+            const int shown = ice && !ice->icePieces.empty() ? ice->ShownPieces() : 1;
+            const float left = static_cast<float>(shown) / static_cast<float>(layers);
+            ctx.Polygon(world(Hexagon(r * 0.98f, kLift * 3)), Color(0.78f, 0.93f, 1.0f, 0.45f + 0.33f * left), 0.02f);
+            ctx.Polygon(world(Hexagon(r * 0.7f, kLift * 4)), Color(0.9f, 0.98f, 1.0f, 0.5f * left), 0.025f);
             for (float s : {-0.18f, 0.1f}) {
                 auto glint = world({{s - 0.05f, kLift * 5, 0.22f}, {s + 0.02f, kLift * 5, 0.22f},
                                     {s + 0.16f, kLift * 5, -0.16f}, {s + 0.09f, kLift * 5, -0.16f}});
                 ctx.Polygon(glint, Color(1, 1, 1, 0.85f), 0.03f);
+            }
+            for (int k = 0; k < layers - shown; ++k) {
+                float a = (25.0f + 110.0f * k) * engine::kDeg2Rad;
+                Vec3 dir{std::cos(a), 0, std::sin(a)};
+                Vec3 side{-dir.z * 0.015f, 0, dir.x * 0.015f};
+                Vec3 tip = dir * (r * 0.85f);
+                auto crack = world({{side.x, kLift * 6, side.z}, {tip.x, kLift * 6, tip.z}, {-side.x, kLift * 6, -side.z}});
+                ctx.Polygon(crack, Color(0.2f, 0.35f, 0.5f, 0.8f), 0.035f);
             }
             break;
         }

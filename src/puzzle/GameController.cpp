@@ -4,10 +4,13 @@
 
 #include "engine/Log.h"
 #include "puzzle/Board.h"
+#include "puzzle/HammerBooster.h"
+#include "puzzle/HammerEffect.h"
 #include "puzzle/LevelControl.h"
 #include "puzzle/PlatformPiece.h"
 #include "puzzle/PuzzleTemplates.h"
 #include "puzzle/Tile.h"
+#include "puzzle/TileGenerator.h"
 #include "tracking/TrackingController.h"
 
 void GameController::OnCreate() {
@@ -65,13 +68,21 @@ void GameController::EndGameAnim() {
     if (LevelControl* level = LevelControl::Instance()) level->DisableTileGenerator();
 }
 
-void GameController::OnUseHammerBooster(engine::Vec3, engine::Object*) {
-    // The hammer model and its effect belong to the hammer booster.
+void GameController::OnUseHammerBooster(engine::Vec3 pos, engine::Object* parent) {
+    // The hammer model belongs to the hammer booster; a board without the HUD's booster still
+    // shows the default hammer, so the hit is announced either way.
+    if (HammerBooster* hammer = world().FindObjectOfType<HammerBooster>())
+        hammer->ShowHammerEff(pos, parent);
+    else
+        HammerEffect::Spawn(parent, pos, {});
 }
 
 void GameController::OnSwapBoosterActive() {
     LevelControl* level = LevelControl::Instance();
     if (!level) return;
+    // A set still being dealt (the last stack was just placed) would go on filling slots after the
+    // new one; the reroll's set replaces it.
+    if (level->tileGenerator) level->tileGenerator->StopAllRoutines();
     level->ClearTileInWaitList();
     level->RequestNewTileSet(true, {}, true);
 }

@@ -58,9 +58,10 @@ public:
     void BreakPlatRevive(int numOfBreak);
     // The board's win animation, then the waiting slots are hidden.
     void EndGameAnim();
-    // Booster hooks the boosters fill in; nothing happens until they exist.
+    // The hammer's effect over a stack being smashed (the hammer booster's model).
     void OnUseHammerBooster(engine::Vec3 pos, engine::Object* parent);
     void OnUseHandBooster() {}
+    // The reroll's new set: three single-colour stacks in place of every waiting stack.
     void OnSwapBoosterActive();
 
     // --- targets ---

@@ -10,6 +10,7 @@
 #include "puzzle/CellLook.h"
 #include "puzzle/LevelControl.h"
 #include "puzzle/LevelPost.h"
+#include "puzzle/ObstacleTemplates.h"
 #include "puzzle/PlatformPiece.h"
 #include "puzzle/PuzzleTemplates.h"
 #include "puzzle/Tile.h"
@@ -71,18 +72,7 @@ PlatformPiece* MakeCell(Object* levelRoot, const LevelCell& design) {
     for (int m = 0; m < 4; ++m) cell->stateMaterial[static_cast<std::size_t>(m)] = BoardLook::CellColor(m);
     cell->textMesh.push_back(Label(o, "LockLabel", {0, 0.25f, 0}, 34, BoardLook::LockLabel()));
     o->Add<CellLook>()->cell = cell;
-    if (design.type == PlatType::ColorLock) {
-        cell->iconColorLock = Label(o, "ColorIcon", {0, 0.25f, -0.3f}, 20, BoardLook::LockLabel());
-        cell->iconColorLock->visible = true;
-        // CellLook draws the shape the label names; the name itself is not for the player.
-        cell->iconColorLock->color = engine::Color::Clear();
-        cell->iconColorLock->outlineColor = engine::Color::Clear();
-        Object* body = w.Create("Locker", o);
-        body->SetLocalPosition({0, 0.09f, 0});
-        body->SetLocalScale(0.8f);
-        cell->lockerMesh = body->Add<engine::MeshRenderer3D>();
-        cell->lockerMesh->mesh = BoardLook::PieceMesh();
-    }
+    MakePlatformState(o, cell, design.type, design.lockNumber);
     Object* burst = w.Create("Break", o);
     burst->SetLocalPosition({0, 0.3f, 0});
     cell->breakPieceParticle = burst->Add<engine::ParticleBurst>();

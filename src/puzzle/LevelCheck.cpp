@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/Resources.h"
+#include "puzzle/BoosterInfo.h"
 #include "puzzle/ColorData.h"
 #include "puzzle/ConfigLoader.h"
 #include "puzzle/LevelBaker.h"
@@ -377,6 +378,9 @@ std::optional<int> LevelNumberOfResource(const std::string& path) {
 
 void CheckConfiguration(std::optional<int> colorCount, std::vector<LevelFault>& faults) {
     auto add = [&](const char* where, std::string message) { faults.push_back({where, std::move(message)}); };
+    // Content without the table offers no booster; a table that is there must be right.
+    if (auto text = engine::Resources::LoadText(BoosterInfo::ResourcePath))
+        for (std::string& f : BoosterInfo::Check(*text)) add(BoosterInfo::ResourcePath, std::move(f));
     if (auto text = engine::Resources::LoadText(ConfigLoader::GameConfigPath); !text) {
         add(ConfigLoader::GameConfigPath, "missing");
     } else {

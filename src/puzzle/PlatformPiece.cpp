@@ -127,20 +127,11 @@ void PlatformPiece::OnPointerExit(const engine::PointerEvent&) {
     }
 }
 
-void PlatformPiece::OnPointerDown(const engine::PointerEvent&) {
-    ChangeMaterial(2);
-    // Hammer and swap taps and the advertisement cells are handled here by the booster and
-    // obstacle work.
-}
-
-void PlatformPiece::OnPointerUp(const engine::PointerEvent&) {
-    ChangeMaterial(platType != PlatType::Open ? 1 : 0);
-    // The swap's release is handled here by the booster work.
-}
-
 // --- locks -------------------------------------------------------------------------------------
 
 void PlatformPiece::Unlock() {
+    // Cells only ever open once; a second call would credit the lock targets twice.
+    if (platType == PlatType::Open) return;
     if (PlatformState* state = GetState(platType)) state->OnUnlock();
     platType = PlatType::Open;
     SetTextMesh(-50);
@@ -168,8 +159,28 @@ void PlatformPiece::SetLockState(int lockCount) {
     SetTextMesh(lockCount);
 }
 
-// Colour locks, wood, ice and rainbow locks count down under the obstacle rules, which arrive with
-// the obstacle work; until then those cells stay closed (and never take a stack).
-void PlatformPiece::CheckColorUnlock(int, int) {}
-void PlatformPiece::TriggerUnlockFromNeighbor(int) {}
-void PlatformPiece::CheckNeighborForUnlock(int, int) {}
+// A colour lock counts the pieces of its colour cleared anywhere on the board. A clear bigger than
+// what is left opens it at once; the surplus counts for nothing.
+void PlatformPiece::CheckColorUnlock(int num, int color) {
+    if (lockNumber <= 0) return;  // already open
+    if (color == requiredColor) lockNumber -= num;
+    SetTextMesh(lockNumber);
+    UpdateLockState();
+}
+
+// Wood, ice and rainbow locks count clears next to them. The board passes -1: every adjacent clear
+// counts, whatever its colour.
+void PlatformPiece::TriggerUnlockFromNeighbor(int color) {
+    if (lockNumber <= 0) return;
+    if (color == -1 || color == requiredColor) lockNumber -= 1;
+    SetTextMesh(lockNumber);
+    if (PlatformState* state = GetState(platType)) state->OnInteract();
+    UpdateLockState();
+}
+
+void PlatformPiece::CheckNeighborForUnlock(int, int) {
+    for (PlatformPiece* n : neighbor)
+        if (n && (n->platType == PlatType::WoodLock || n->platType == PlatType::IceLock ||
+                  n->platType == PlatType::RainbowLock))
+            n->TriggerUnlockFromNeighbor(-1);
+}

@@ -89,15 +89,25 @@ public:
     void CheckColorUnlock(int num, int color);
     void TriggerUnlockFromNeighbor(int color);
     void CheckNeighborForUnlock(int color, int num);
+    // An ad cell whose video paid: it opens without crediting any target.
+    void OpenByVideo();
 
     // --- engine ---
     void OnStart() override;
     void OnPointerEnter(const engine::PointerEvent& e) override;
     void OnPointerExit(const engine::PointerEvent& e) override;
+    // Presses also serve the armed hammer and swap and the ad cells (PlatformPieceTouch.cpp).
     void OnPointerDown(const engine::PointerEvent& e) override;
+    void OnPointerDrag(const engine::PointerEvent& e) override;
     void OnPointerUp(const engine::PointerEvent& e) override;
 
 private:
+    void HammerTap();
+    void SwapPress();
+    void SwapRelease();
+    // Each stack moves to the other cell; each cell keeps its own count label.
+    void ExchangeStacks(PlatformPiece* other);
+    void AdsTap();
     engine::Routine CoRefreshCountLater();
     void Queue(PlatformPiece* from, PlatformPiece* to, int amount);
     int currentMaterial_ = -1;

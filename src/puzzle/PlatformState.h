@@ -4,6 +4,7 @@
 // nothing else; each obstacle derives its own.
 #pragma once
 
+#include "audio/AudioClipName.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "puzzle/PlatType.h"
@@ -20,4 +21,11 @@ public:
     virtual void OnStart() override {}
     virtual void OnUnlock() {}
     virtual void OnInteract() {}
+
+    // A resumed level gives the cell its saved counter after the set-up; obstacles that show their
+    // counter as pieces show the saved count again.
+    virtual void OnRestoreLevel(int data) { (void)data; }
+
+protected:
+    void PlaySfx(AudioClipName clip);
 };

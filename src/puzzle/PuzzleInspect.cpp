@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/Inspector.h"
 #include "engine/Object.h"
 #include "engine/Script.h"
@@ -12,7 +13,10 @@
 #include "puzzle/GameController.h"
 #include "puzzle/LevelControl.h"
 #include "puzzle/PiecePro.h"
+#include "puzzle/PlatformIceState.h"
 #include "puzzle/PlatformPiece.h"
+#include "puzzle/PlatformState.h"
+#include "puzzle/PlatformWoodState.h"
 #include "puzzle/Tile.h"
 #include "puzzle/TileContainer.h"
 #include "puzzle/WinConditionGoal.h"
@@ -47,6 +51,19 @@ Json PiecesOf(const Tile* tile) {
 
 }  // namespace
 
+// The obstacle the cell carries: its type, whether it still shows, and for wood and ice the planks
+// or layers still standing; null for a cell without one.
+Json ObstacleJson(const PlatformPiece& cell) {
+    const PlatformState* state = cell.states.empty() ? nullptr : cell.states.front();
+    if (!state) return nullptr;
+    Json j;
+    j["type"] = std::string(PlatTypeName(state->platType));
+    j["shown"] = state->object().activeSelf();
+    if (auto* wood = dynamic_cast<const PlatformWoodState*>(state)) j["pieces"] = wood->ShownPieces();
+    if (auto* ice = dynamic_cast<const PlatformIceState*>(state)) j["pieces"] = ice->ShownPieces();
+    return j;
+}
+
 Json CellJson(const PlatformPiece& cell) {
     Json j;
     j["id"] = cell.id;
@@ -56,6 +73,9 @@ Json CellJson(const PlatformPiece& cell) {
     j["pieces"] = PiecesOf(cell.tile);
     j["head"] = cell.GetHeadID();
     j["headCount"] = cell.GetHeadCount();
+    const engine::TextMesh3D* label = cell.textMesh.empty() ? nullptr : cell.textMesh.front();
+    j["label"] = label && label->visible ? label->text : std::string();
+    j["obstacle"] = ObstacleJson(cell);
     return j;
 }
 
@@ -96,6 +116,19 @@ Json WaitingJson(const LevelControl& level) {
         slots.push_back(std::move(s));
     }
     return slots;
+}
+
+PiecePro* PressablePiece(engine::World& world, const Tile& tile) {
+    if (tile.piecePros.empty()) return nullptr;
+    if (engine::Camera* cam = engine::Camera::Main(world))
+        for (auto it = tile.piecePros.rbegin(); it != tile.piecePros.rend(); ++it) {
+            engine::Vec3 s = cam->WorldToScreenPoint((*it)->object().position());
+            engine::RaycastHit hit;
+            if (!world.input().Raycast({s.x, s.y}, hit) || !hit.object) continue;
+            for (engine::Object* o = hit.object; o; o = o->parent())
+                if (o == &(*it)->object()) return *it;
+        }
+    return tile.piecePros[tile.piecePros.size() / 2];
 }
 
 namespace {
@@ -151,9 +184,7 @@ std::optional<engine::Vec2> ResolveSlot(engine::World& world, const std::string&
                 if (error) *error = "slot " + arg + " holds no stack";
                 return std::nullopt;
             }
-            // The middle piece, so the press lands on the stack's hit area.
-            PiecePro* p = t->piecePros[t->piecePros.size() / 2];
-            return ScreenOf(p->object(), {0, 0, 0}, error);
+            return ScreenOf(PressablePiece(world, *t)->object(), {0, 0, 0}, error);
         }
     if (error) *error = "there is no slot " + arg;
     return std::nullopt;

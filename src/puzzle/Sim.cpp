@@ -2,7 +2,8 @@
 
 #include "engine/Files.h"
 
-int RunSim(const std::string& path, std::ostream& out, std::ostream& err, std::optional<uint64_t> seedOption) {
+int RunSim(const std::string& path, std::ostream& out, std::ostream& err, std::optional<uint64_t> seedOption,
+           const SimAds& ads) {
     std::string error;
     auto text = engine::Files::ReadAll(path, &error);
     if (!text) {
@@ -16,7 +17,7 @@ int RunSim(const std::string& path, std::ostream& out, std::ostream& err, std::o
     }
     if (!scenario->seed && seedOption) scenario->seed = seedOption;
     std::vector<SimMove> moves = scenario->moves;
-    SimSession session(std::move(*scenario));
+    SimSession session(std::move(*scenario), ads);
     if (!session.Start(&error)) {
         err << "hexstack sim: " << path << ": " << error << "\n";
         return 2;

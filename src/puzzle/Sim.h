@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -12,18 +13,39 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Math.h"
 #include "puzzle/LevelResource.h"
 
 namespace engine {
+class ClockSource;
+class FakeClock;
 class World;
-}
+}  // namespace engine
 class Board;
 class GameController;
 class LevelControl;
 
 struct SimMove {
-    int stack = 0;  // waiting slot 1-3
-    int cell = 0;
+    enum class Kind { Place, Hammer, Swap, Reroll, Ad };
+    int stack = 0;  // Place: the waiting slot 1-3
+    int cell = 0;   // Place, Hammer, Ad: the cell; Swap: the cell the drag starts on
+    Kind kind = Kind::Place;
+    int to = -1;    // Swap: the cell it is let go over
+};
+
+// The full-screen ad on screen, as the run's ad network shows it.
+struct SimAdCard {
+    bool rewarded = false;  // the video has paid
+    bool closable = false;
+    engine::Vec2 closeButton;  // screen pixels
+};
+
+// The ad network a run plays rewarded videos on. `hexstack sim` gives its simulated network; a
+// session without one cannot play ad moves.
+struct SimAds {
+    // Installs the network for the session's world; the handle keeps it until the world ends.
+    std::function<std::shared_ptr<void>(engine::World&)> install;
+    std::function<std::optional<SimAdCard>()> card;
 };
 
 struct SimScenario {
@@ -44,7 +66,7 @@ public:
     // Game seconds a placement may take to settle before the run is declared stuck.
     static constexpr double kSettleLimit = 120.0;
 
-    explicit SimSession(SimScenario scenario);
+    explicit SimSession(SimScenario scenario, SimAds ads = {});
     ~SimSession();
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
@@ -59,6 +81,11 @@ public:
     // The pointer part of Apply alone: press on the slot, move over the cell, release. False with a
     // reason when the move is not legal now or the drop was refused.
     bool Drop(const SimMove& move, std::string* error);
+    // Booster and ad moves without the wait for rest: the booster is triggered as its button does
+    // (every booster is available and free here: there is no player level or store) and its target
+    // pressed with the pointer; an ad cell is tapped and its video watched to the reward and closed.
+    bool PlayBooster(const SimMove& move, std::string* error);
+    bool WatchAd(const SimMove& move, std::string* error);
     void StepFrames(int n) {
         for (int i = 0; i < n; ++i) Step();
     }
@@ -88,21 +115,34 @@ public:
 private:
     void Step();
     bool WaitingSetReady() const;
+    // Press and release at a screen point, or press at one, move to another and release there.
+    void Tap(engine::Vec2 at);
+    void DragPointer(engine::Vec2 from, engine::Vec2 to);
+    std::optional<engine::Vec2> CellPoint(int cell) const;
+    std::string MoveName(const SimMove& move) const;
     void OnBoardEvent(const struct BoardEvent& e);
     void Log(nlohmann::ordered_json entry);
 
     SimScenario scenario_;
+    SimAds ads_;
+    std::shared_ptr<void> adsHandle_;
+    // Wall-clock time moves with the frames, so ad cooldowns behave as in play.
+    std::shared_ptr<engine::FakeClock> clock_;
+    std::shared_ptr<engine::ClockSource> previousClock_;
     std::unique_ptr<engine::World> world_;
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
     long long frames_ = 0;
     int lastSettleFrames_ = 0;
     int clears_ = 0;
+    int hammers_ = 0, swaps_ = 0;
+    std::size_t rerollEvent_ = static_cast<std::size_t>(-1);
     bool endLogged_ = false;
     bool subscribed_ = false;
 };
 
 // The command: reads the scenario, runs it and prints the output on `out`. Returns 0, or 2 with a
 // message on `err` for a scenario that cannot be read or played. `seedOption` (--seed) applies when
-// the scenario sets no seed; without either the seed is 0.
+// the scenario sets no seed; without either the seed is 0. `ads` is the network ad moves watch their
+// videos on.
 int RunSim(const std::string& path, std::ostream& out, std::ostream& err,
-           std::optional<uint64_t> seedOption = std::nullopt);
+           std::optional<uint64_t> seedOption = std::nullopt, const SimAds& ads = {});

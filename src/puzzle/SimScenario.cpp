@@ -158,6 +158,56 @@ std::vector<WinCondition> Targets(const Json& list) {
     return out;
 }
 
+// {"stack": K, "cell": N}, {"booster": "hammer", "cell": N}, {"booster": "swap", "from": A, "to": B},
+// {"booster": "reroll"} or {"ad": N}.
+SimMove ParseMove(const Json& m, const std::string& where, int cells) {
+    if (!m.is_object()) Throw(where + ": a move is an object such as {\"stack\": 1-3, \"cell\": N}");
+    auto only = [&](std::initializer_list<const char*> keys) {
+        for (auto it = m.begin(); it != m.end(); ++it)
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
+                Throw(where + ": unknown key \"" + it.key() + "\" for this move");
+    };
+    auto cell = [&](const char* key) {
+        if (!m.contains(key)) Throw(where + ": needs \"" + key + "\" (a cell number)");
+        int id = Int(m, key, where, -1);
+        if (id < 0 || id >= cells) Throw(where + ": unknown cell " + std::to_string(id));
+        return id;
+    };
+    SimMove move;
+    if (m.contains("booster")) {
+        const Json& b = m["booster"];
+        const std::string name = b.is_string() ? b.get<std::string>() : std::string();
+        if (name == "hammer") {
+            only({"booster", "cell"});
+            move.kind = SimMove::Kind::Hammer;
+            move.cell = cell("cell");
+        } else if (name == "swap") {
+            only({"booster", "from", "to"});
+            move.kind = SimMove::Kind::Swap;
+            move.cell = cell("from");
+            move.to = cell("to");
+        } else if (name == "reroll") {
+            only({"booster"});
+            move.kind = SimMove::Kind::Reroll;
+        } else {
+            Throw(where + ": \"booster\" is \"hammer\", \"swap\" or \"reroll\"");
+        }
+        return move;
+    }
+    if (m.contains("ad")) {
+        only({"ad"});
+        move.kind = SimMove::Kind::Ad;
+        move.cell = cell("ad");
+        return move;
+    }
+    only({"stack", "cell"});
+    if (!m.contains("stack") || !m.contains("cell")) Throw(where + ": a move is {\"stack\": 1-3, \"cell\": N}");
+    move.stack = Int(m, "stack", where, 0);
+    if (move.stack < 1 || move.stack > 3) Throw(where + ": \"stack\" is a waiting slot, 1, 2 or 3");
+    move.cell = cell("cell");
+    return move;
+}
+
 }  // namespace
 
 std::optional<SimScenario> ParseSimScenario(const std::string& text, std::string* error) {
@@ -214,18 +264,10 @@ std::optional<SimScenario> ParseSimScenario(const std::string& text, std::string
             s.seed = it->get<uint64_t>();
         }
         if (auto it = doc.find("moves"); it != doc.end()) {
-            if (!it->is_array()) Throw("\"moves\" must be a list of {\"stack\": 1-3, \"cell\": N}");
+            if (!it->is_array()) Throw("\"moves\" must be a list of moves such as {\"stack\": 1-3, \"cell\": N}");
             const int cells = static_cast<int>(s.resource.board.cells.size());
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const Json& m = (*it)[i];
-                const std::string where = "move " + std::to_string(i + 1);
-                if (!m.is_object() || !m.contains("stack") || !m.contains("cell"))
-                    Throw(where + ": a move is {\"stack\": 1-3, \"cell\": N}");
-                SimMove move{Int(m, "stack", where, 0), Int(m, "cell", where, -1)};
-                if (move.stack < 1 || move.stack > 3) Throw(where + ": \"stack\" is a waiting slot, 1, 2 or 3");
-                if (move.cell < 0 || move.cell >= cells) Throw(where + ": unknown cell " + std::to_string(move.cell));
-                s.moves.push_back(move);
-            }
+            for (std::size_t i = 0; i < it->size(); ++i)
+                s.moves.push_back(ParseMove((*it)[i], "move " + std::to_string(i + 1), cells));
         }
         return s;
     } catch (const Fail& f) {

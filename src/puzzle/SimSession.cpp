@@ -9,12 +9,17 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "ads/AdsSetup.h"
+#include "engine/Clock.h"
 #include "puzzle/Board.h"
 #include "puzzle/GameController.h"
+#include "puzzle/HammerBooster.h"
+#include "puzzle/HandBooster.h"
 #include "puzzle/LevelControl.h"
 #include "puzzle/PiecePro.h"
 #include "puzzle/PlatformPiece.h"
 #include "puzzle/PuzzleInspect.h"
+#include "puzzle/RerollBooster.h"
 #include "puzzle/Sim.h"
 #include "puzzle/Tile.h"
 #include "puzzle/TileContainer.h"
@@ -48,13 +53,27 @@ bool Offered(const LevelControl* level, const Tile* t) {
     return std::find(listed.begin(), listed.end(), t) != listed.end();
 }
 
+// Counts booster activations while it lives (they are announced synchronously).
+struct TriggerWatch : IMessageHandle {
+    TriggerWatch() {
+        if (MessageManager* bus = MessageManager::Instance()) bus->AddSubcriber(GameEventType::OnBoosterTrigger, this);
+    }
+    ~TriggerWatch() override {
+        if (MessageManager* bus = MessageManager::Instance()) bus->RemoveEverywhere(this);
+    }
+    void Handle(const Message&) override { ++count; }
+    int count = 0;
+};
+
 }  // namespace
 
-SimSession::SimSession(SimScenario scenario) : scenario_(std::move(scenario)) {}
+SimSession::SimSession(SimScenario scenario, SimAds ads) : scenario_(std::move(scenario)), ads_(std::move(ads)) {}
 
 SimSession::~SimSession() {
     if (world_) world_->SendAppQuit();
+    adsHandle_.reset();  // the ad network leaves before the world it draws in
     world_.reset();
+    if (clock_) engine::Clock::SetSource(previousClock_);
 }
 
 Board* SimSession::board() const {
@@ -104,6 +123,7 @@ void SimSession::OnBoardEvent(const BoardEvent& e) {
             ++clears_;
             break;
         case BoardEvent::Kind::Hammer:
+            ++hammers_;
             j["event"] = "hammer";
             j["cell"] = e.cell;
             j["amount"] = e.amount;
@@ -113,12 +133,19 @@ void SimSession::OnBoardEvent(const BoardEvent& e) {
             j["event"] = "unlock";
             j["cell"] = e.cell;
             break;
+        case BoardEvent::Kind::Swap:
+            j["event"] = "swap";
+            j["from"] = e.from;
+            j["to"] = e.to;
+            ++swaps_;
+            break;
     }
     Log(std::move(j));
 }
 
 void SimSession::Step() {
     world_->Step(kFrame);
+    if (clock_) clock_->Advance(engine::TimeSpan::FromSeconds(kFrame));
     ++frames_;
     if (!subscribed_)
         if (Board* b = board()) {
@@ -138,9 +165,22 @@ void SimSession::RunSeconds(double seconds) {
 
 bool SimSession::Start(std::string* error) {
     engine::Random::Seed(scenario_.seed.value_or(0));
+    // A fixed day and time, so runs repeat exactly.
+    previousClock_ = engine::Clock::Source();
+    clock_ = std::make_shared<engine::FakeClock>(engine::DateTime(2024, 1, 1, 12, 0, 0));
+    engine::Clock::SetSource(clock_);
     world_ = std::make_unique<engine::World>();
     world_->tweens().SetCapacity(1000);
     MessageManager::Ensure(*world_);
+    // Only a scenario that watches a video needs the ad services (and their start-up chatter).
+    const bool watchesVideos = std::any_of(scenario_.moves.begin(), scenario_.moves.end(),
+                                           [](const SimMove& m) { return m.kind == SimMove::Kind::Ad; });
+    if (ads_.install && watchesVideos) {
+        adsHandle_ = ads_.install(*world_);
+        engine::Object* services = world_->Create("Services");
+        world_->DontDestroyOnLoad(services);
+        AddAdsServices(*services);
+    }
     RegisterScenes(*world_);
     LevelControl::OverrideNextLevel(scenario_.resource);
     world_->scenes().Load("Game");
@@ -218,15 +258,143 @@ std::vector<SimMove> SimSession::LegalMoves() const {
 }
 
 bool SimSession::Apply(const SimMove& move, std::string* error) {
-    if (!Drop(move, error)) return false;
+    bool played = false;
+    switch (move.kind) {
+        case SimMove::Kind::Place: played = Drop(move, error); break;
+        case SimMove::Kind::Hammer:
+        case SimMove::Kind::Swap:
+        case SimMove::Kind::Reroll: played = PlayBooster(move, error); break;
+        case SimMove::Kind::Ad: played = WatchAd(move, error); break;
+    }
+    if (!played) return false;
     if (!RunUntilQuiet()) {
         if (error)
-            *error = "move " + std::to_string(movesApplied + 1) + " (stack " + std::to_string(move.stack) + " on cell " +
-                     std::to_string(move.cell) + "): the board did not settle within " +
-                     std::to_string(static_cast<int>(kSettleLimit)) + " s";
+            *error = MoveName(move) + ": the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) + " s";
         return false;
     }
+    // The reroll's event shows the set it dealt, once the set has slid in.
+    if (move.kind == SimMove::Kind::Reroll && rerollEvent_ < events_.size())
+        if (LevelControl* l = level()) {
+            Json sets = Json::array();
+            for (const auto& slot : WaitingJson(*l)) sets.push_back(slot["pieces"]);
+            events_[rerollEvent_]["pieces"] = sets;
+        }
     ++movesApplied;
+    return true;
+}
+
+std::string SimSession::MoveName(const SimMove& move) const {
+    std::string what;
+    switch (move.kind) {
+        case SimMove::Kind::Place: what = "stack " + std::to_string(move.stack) + " on cell " + std::to_string(move.cell); break;
+        case SimMove::Kind::Hammer: what = "hammer on cell " + std::to_string(move.cell); break;
+        case SimMove::Kind::Swap: what = "swap from cell " + std::to_string(move.cell) + " to cell " + std::to_string(move.to); break;
+        case SimMove::Kind::Reroll: what = "reroll"; break;
+        case SimMove::Kind::Ad: what = "ad cell " + std::to_string(move.cell); break;
+    }
+    return "move " + std::to_string(movesApplied + 1) + " (" + what + ")";
+}
+
+std::optional<engine::Vec2> SimSession::CellPoint(int cell) const {
+    Board* b = board();
+    PlatformPiece* c = b ? b->Cell(cell) : nullptr;
+    return c ? ScreenPoint(c->object()) : std::nullopt;
+}
+
+void SimSession::Tap(engine::Vec2 at) {
+    engine::Input& input = world_->input();
+    input.PointerDown(0, at);
+    Step();
+    input.PointerUp(0, at);
+    Step();
+}
+
+void SimSession::DragPointer(engine::Vec2 from, engine::Vec2 to) {
+    engine::Input& input = world_->input();
+    input.PointerDown(0, from);
+    Step();
+    // A few steps on the way, as a finger moves.
+    constexpr int kSteps = 4;
+    for (int k = 1; k <= kSteps; ++k) {
+        input.PointerMove(0, from + (to - from) * (static_cast<float>(k) / kSteps));
+        Step();
+    }
+    input.PointerUp(0, to);
+    Step();
+}
+
+bool SimSession::PlayBooster(const SimMove& move, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = MoveName(move) + ": " + std::move(why);
+        return false;
+    };
+    GameController* g = game();
+    if (!g || !board()) return fail("there is no board");
+    if (Ended()) return fail("the level has already ended (" + Result() + ")");
+    Booster* booster = nullptr;
+    const char* name = "";
+    switch (move.kind) {
+        case SimMove::Kind::Hammer: booster = world_->FindObjectOfType<HammerBooster>(), name = "hammer"; break;
+        case SimMove::Kind::Swap: booster = world_->FindObjectOfType<HandBooster>(), name = "swap"; break;
+        default: booster = world_->FindObjectOfType<RerollBooster>(), name = "reroll"; break;
+    }
+    if (!booster) return fail("the HUD has no such booster (its data in Json/BoosterInfo is missing)");
+    if (move.kind == SimMove::Kind::Reroll) {
+        rerollEvent_ = events_.size();
+        Log(Json{{"event", "reroll"}});
+    }
+    {
+        TriggerWatch watch;
+        booster->Trigger();
+        if (watch.count == 0) return fail(std::string("the ") + name + " could not be used now (play is stopped)");
+    }
+    if (move.kind == SimMove::Kind::Reroll) return true;
+    // The HUD's bars slide out of the way first, as they do for a player.
+    RunSeconds(0.25);
+    auto from = CellPoint(move.cell);
+    auto to = CellPoint(move.kind == SimMove::Kind::Swap ? move.to : move.cell);
+    if (!from || !to) return fail("no camera to aim with");
+    const int hammersBefore = hammers_, swapsBefore = swaps_;
+    if (move.kind == SimMove::Kind::Hammer)
+        Tap(*from);
+    else
+        DragPointer(*from, *to);
+    const bool stillArmed = move.kind == SimMove::Kind::Hammer ? g->isHammer : g->isHand;
+    if (stillArmed) {
+        // The press was not taken (a lesson holds the board): disarm as the cancel plane would.
+        Publish(GameEventType::OnUsedBooster);
+        return fail(std::string("the ") + name + " took no press on that cell");
+    }
+    if (!RunUntilQuiet()) return fail("the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) + " s");
+    if (hammers_ == hammersBefore && swaps_ == swapsBefore) Log(Json{{"event", "cancel"}, {"booster", name}});
+    return true;
+}
+
+bool SimSession::WatchAd(const SimMove& move, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = MoveName(move) + ": " + std::move(why);
+        return false;
+    };
+    if (!board()) return fail("there is no board");
+    if (Ended()) return fail("the level has already ended (" + Result() + ")");
+    if (!ads_.card || !adsHandle_) return fail("this run has no ad network to watch a video on");
+    auto at = CellPoint(move.cell);
+    if (!at) return fail("no camera to aim with");
+    Log(Json{{"event", "ad"}, {"cell", move.cell}});
+    Tap(*at);
+    // The video comes up at once when one is loaded; none within a second means there was none.
+    std::optional<SimAdCard> card;
+    for (int i = 0; i < static_cast<int>(1.0 / kFrame) && !(card = ads_.card()); ++i) Step();
+    if (!card) return fail("no rewarded video was shown (the cell stays closed)");
+    constexpr double kVideoLimit = 60.0;
+    for (int i = 0; i < static_cast<int>(kVideoLimit / kFrame) && !(card->rewarded && card->closable); ++i) {
+        Step();
+        if (!(card = ads_.card())) return fail("the video went away before it paid");
+    }
+    if (!card->rewarded || !card->closable) return fail("the video did not pay within 60 s");
+    Tap(card->closeButton);
+    for (int i = 0; i < static_cast<int>(2.0 / kFrame) && ads_.card(); ++i) Step();
+    if (ads_.card()) return fail("the video's close button did not close it");
     return true;
 }
 
@@ -248,7 +416,7 @@ bool SimSession::Drop(const SimMove& move, std::string* error) {
     Tile* slot = SlotTile(l, move.stack);
     if (!Offered(l, slot)) return fail("no stack is offered in that slot");
 
-    auto from = ScreenPoint(slot->piecePros[slot->piecePros.size() / 2]->object());
+    auto from = ScreenPoint(PressablePiece(*world_, *slot)->object());
     auto to = ScreenPoint(cell->object());
     if (!from || !to) return fail("no camera to aim with");
     const int placedBefore = placedPieces;

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "progress/DataControl.h"
+#include "puzzle/BoosterControl.h"
 #include "puzzle/GameController.h"
 #include "puzzle/LevelControl.h"
 #include "puzzle/LevelInformation.h"
@@ -19,7 +20,6 @@
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tutorial/TutorialController.h"
-#include "ui/BoosterButton.h"
 #include "ui/BoosterInstructionTab.h"
 #include "ui/PrePlayAnimation.h"
 #include "ui/TargetBoard.h"
@@ -117,8 +117,7 @@ void GameplayUI::ExitBooster() {
 }
 
 void GameplayUI::RefreshUI() {
-    for (BoosterButton* button : boosterButtons)
-        if (button) button->UpdateUI();
+    if (boosterControl) boosterControl->SetUpBooster();
 }
 
 void GameplayUI::Handle(const Message& message) {

@@ -15,7 +15,7 @@
 
 struct BoosterInfo;
 struct LevelInformation;
-class BoosterButton;
+class BoosterControl;
 class BoosterInstructionTab;
 class PrePlayAnimation;
 class TargetBoard;
@@ -41,8 +41,8 @@ public:
     engine::ui::RectTransform* booster = nullptr;
     engine::ui::Text* progressText = nullptr;  // where the flying pieces land
     engine::ui::Text* levelIngame = nullptr;
-    // The booster bar's buttons; the booster set-up refreshes them.
-    std::vector<BoosterButton*> boosterButtons;
+    // The booster bar; its set-up refreshes the buttons.
+    BoosterControl* boosterControl = nullptr;
     PrePlayAnimation* prePlayAnimation = nullptr;
     BoosterInstructionTab* boosterInstructionTab = nullptr;
     const LevelInformation* levelInformation = nullptr;

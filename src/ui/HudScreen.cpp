@@ -8,6 +8,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "puzzle/BoosterControl.h"
+#include "puzzle/HammerBooster.h"
+#include "puzzle/HandBooster.h"
+#include "puzzle/RerollBooster.h"
 #include "shell/ScreenTemplate.h"
 #include "ui/BoosterButton.h"
 #include "ui/BoosterInstructionTab.h"
@@ -101,9 +105,16 @@ PrePlayAnimation* BuildIntro(Object* content) {
     return intro;
 }
 
+// The booster behind a slot, with its data from "Json/BoosterInfo"; a booster whose data cannot be
+// read is not offered (its button hides itself).
+template <typename B>
+void AddBooster(Object& slot) {
+    if (auto info = BoosterInfo::Load(B::Key)) slot.Add<B>()->info = std::move(*info);
+}
+
 // One booster slot: the booster's component goes on the slot object with its button; the slot's
 // two children are the unlocked and locked looks the state machine switches between.
-BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::string& icon, float x) {
+BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::string& icon, float x, void (*addBooster)(Object&)) {
     ui::Button* slot = ui::MakeButton(bar, name, {190, 190}, {x, 10}, pal::Cream, "", 95);
     auto* face = slot->Get<ui::Image>();
     face->shape = ui::ImageShape::Circle;
@@ -136,6 +147,7 @@ BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::stri
     hint->effect = ui::TextEffect::Shadow;
     auto* floating = hint->object().Add<ButtonInteractiveText>();
 
+    addBooster(slot->object());
     auto* button = slot->object().Add<BoosterButton>();
     button->boosterLevelUnlock = level;
     button->boosterPrice = price;
@@ -225,16 +237,18 @@ Object* BuildGameplayUI(Object* parent, int sortOrder) {
     shelf->shape = ui::ImageShape::RoundedRect;
     shelf->cornerRadius = 50;
     shelf->raycastTarget = false;
-    std::vector<BoosterButton*> boosters = {BoosterSlot(&boosterBar->object(), "Hammer", "b_1", -300),
-                                            BoosterSlot(&boosterBar->object(), "Swap", "b_2", 0),
-                                            BoosterSlot(&boosterBar->object(), "Reroll", "b_3", 300)};
+    auto* boosterControl = boosterBar->object().Add<BoosterControl>();
+    boosterControl->boosterButtons = {
+        BoosterSlot(&boosterBar->object(), "Hammer", HammerBooster::Key, -300, AddBooster<HammerBooster>),
+        BoosterSlot(&boosterBar->object(), "Swap", HandBooster::Key, 0, AddBooster<HandBooster>),
+        BoosterSlot(&boosterBar->object(), "Reroll", RerollBooster::Key, 300, AddBooster<RerollBooster>)};
 
     PrePlayAnimation* intro = BuildIntro(content);
 
     BoosterInstructionTab* tab = BuildInstructionTab(f.root, sortOrder + 1);
 
     auto* hud = f.root->Add<GameplayUI>();
-    hud->boosterButtons = boosters;
+    hud->boosterControl = boosterControl;
     hud->boosterInstructionTab = tab;
     hud->breakImage = FlyingPiece;
     hud->header = header;

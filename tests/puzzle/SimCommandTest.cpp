@@ -34,7 +34,7 @@ TEST_P(SimExamples, GiveTheirDocumentedOutput) {
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Docs, SimExamples, ::testing::Values("merge-and-clear", "lock-and-win"));
+INSTANTIATE_TEST_SUITE_P(Docs, SimExamples, ::testing::Values("merge-and-clear", "lock-and-win", "boosters"));
 
 struct BadCase {
     const char* name;

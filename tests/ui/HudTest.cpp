@@ -9,10 +9,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "puzzle/GameController.h"
+#include "progress/PrefInfo.h"
 #include "progress/SaveFileFormat.h"
 #include "puzzle/LevelInformation.h"
 #include "shell/MessageManager.h"
 #include "puzzle/Booster.h"
+#include "puzzle/BoosterControl.h"
 #include "ui/BoosterButton.h"
 #include "ui/BoosterInstructionTab.h"
 #include "ui/EndUI.h"
@@ -75,6 +77,7 @@ struct StartRecorder : IMessageHandle {
 }  // namespace
 
 TEST_F(HudTest, Hud_StartSequenceHoldsPlayForTwoAndAHalfSecondsThenAnnouncesTheStart) {
+    PrefInfo::SetTutorialShowed(5);  // level 5 would otherwise open the hammer's unlock popup, which holds play
     StartRecorder starts;
     GameplayUI* hud = StartLevel(4);
     ASSERT_NE(hud, nullptr);
@@ -226,7 +229,7 @@ protected:
     // The hammer slot of a fresh HUD with a booster that unlocks at level 5.
     BoosterButton* HammerSlot(int levelIndex) {
         GameplayUI* hud = StartLevel(levelIndex);
-        BoosterButton* button = hud->boosterButtons.at(0);
+        BoosterButton* button = hud->boosterControl->boosterButtons.at(0);
         if (!booster) {
             booster = button->object().Add<CountingBooster>();
             booster->info = {"Hammer", "b_1", "Tap a stack to break it.", {"c_1", 25}, 5};
@@ -321,5 +324,10 @@ TEST_F(BoosterBarTest, BoosterMode_TheHintReplacesTheBarsUntilTheBoosterIsUsed) 
 TEST_F(BoosterBarTest, BoosterButton_ASlotWithoutABoosterIsNotOffered) {
     GameplayUI* hud = StartLevel(6);
     Frames(1);
-    for (BoosterButton* b : hud->boosterButtons) EXPECT_FALSE(b->object().activeSelf());
+    BoosterButton* swap = hud->boosterControl->boosterButtons.at(1);
+    EXPECT_TRUE(swap->object().activeSelf());
+    swap->booster = nullptr;  // as when its data cannot be read
+    hud->RefreshUI();
+    EXPECT_FALSE(swap->object().activeSelf());
+    EXPECT_TRUE(hud->boosterControl->boosterButtons.at(0)->object().activeSelf());
 }

@@ -1,0 +1,6 @@
+#include "puzzle/PlatformColorState.h"
+
+void PlatformColorState::OnUnlock() {
+    object().SetActive(false);
+    PlaySfx(AudioClipName::UnlockPlatform);
+}

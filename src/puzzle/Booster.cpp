@@ -23,7 +23,8 @@ void Booster::Handle(const Message& message) {
     if (!store || store->HasCompletedTutorial(info.levelUnlock) || PrefInfo::IsTutorialShowed(level)) return;
     // The popup marks the level's tutorial as shown, so a replay of the level gives nothing more.
     if (UIController* ui = UIController::Instance())
-        ui->ShowRewardPopup("UNLOCKED", info.bName, info.description, {ItemValue{info.id, UnlockGift}}, nullptr, true);
+        ui->ShowRewardPopup("UNLOCKED", info.bName, info.description, {ItemValue{info.id, UnlockGift}},
+                            nullptr, true);
 }
 
 bool Booster::CanAfford() const {
@@ -42,9 +43,12 @@ void Booster::Trigger() {
     DoActive();
 }
 
-void Booster::DoActive() { Publish(GameEventType::OnBoosterTrigger); }
+void Booster::DoActive() {
+    Publish(GameEventType::OnBoosterTrigger);
+}
 
-void Booster::PayForUse(const std::string& key, int coins, const std::string& label, const std::string& receiptDetail) {
+void Booster::PayForUse(const std::string& key, int coins, const std::string& label,
+                        const std::string& receiptDetail) {
     DataControl* store = DataControl::Instance();
     if (!store) return;
     if (store->HasEnoughResource(key, 1)) {

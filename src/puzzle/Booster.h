@@ -12,7 +12,7 @@
 #include "shell/IMessageHandle.h"
 
 class Booster : public engine::Component, public IMessageHandle {
-public:
+  public:
     static constexpr int UnlockGift = 2;  // boosters given at the unlock level
 
     BoosterInfo info;
@@ -31,7 +31,8 @@ public:
     // Pays one use: a held booster of `key` when there is one, otherwise `coins` coins, logged as
     // the spend of those coins under `label` and the receipt of one booster (source "PlayGame",
     // detail `receiptDetail`). Nothing without a player store.
-    static void PayForUse(const std::string& key, int coins, const std::string& label, const std::string& receiptDetail);
+    static void PayForUse(const std::string& key, int coins, const std::string& label,
+                          const std::string& receiptDetail);
 
     void OnCreate() override;
     void OnDestroy() override;

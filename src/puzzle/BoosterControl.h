@@ -9,7 +9,7 @@
 class BoosterButton;
 
 class BoosterControl : public engine::Component {
-public:
+  public:
     std::vector<BoosterButton*> boosterButtons;
 
     void SetUpBooster();

@@ -46,13 +46,15 @@ std::vector<BoosterInfo> BoosterInfo::Parse(const std::string& text, std::vector
         const Json& e = (*list)[i];
         const std::string where = "booster " + std::to_string(i);
         BoosterInfo b;
-        const Json* price = e.is_object() && e.contains("price") && e["price"].is_object() ? &e["price"] : nullptr;
+        const Json* price =
+            e.is_object() && e.contains("price") && e["price"].is_object() ? &e["price"] : nullptr;
         // A booster with part of its data missing would show a blank popup or a free price; it is
         // left out instead, and its button is not offered.
         if (!e.is_object() || !Text(e, "bName", b.bName) || !Text(e, "id", b.id) ||
             !Text(e, "description", b.description) || !Whole(e, "levelUnlock", b.levelUnlock) || !price ||
             !Text(*price, "id", b.price.id) || !Whole(*price, "number", b.price.number)) {
-            warn(where + " needs bName, id, description (texts), price {id, number} and levelUnlock; left out");
+            warn(where +
+                 " needs bName, id, description (texts), price {id, number} and levelUnlock; left out");
             continue;
         }
         if (b.levelUnlock < 1 || b.price.number < 1) {
@@ -94,12 +96,15 @@ std::vector<std::string> BoosterInfo::Check(const std::string& text) {
                            {HandBooster::Key, HandBooster::CoinsCharged},
                            {RerollBooster::Key, RerollBooster::CoinsCharged}};
     for (const Known& k : known) {
-        auto count = std::count_if(table.begin(), table.end(), [&](const BoosterInfo& b) { return b.id == k.key; });
+        auto count =
+            std::count_if(table.begin(), table.end(), [&](const BoosterInfo& b) { return b.id == k.key; });
         if (count != 1)
-            faults.push_back(std::string("\"") + k.key + "\" is listed " + std::to_string(count) + " times; once is right");
+            faults.push_back(std::string("\"") + k.key + "\" is listed " + std::to_string(count) +
+                             " times; once is right");
     }
     for (const BoosterInfo& b : table) {
-        auto k = std::find_if(std::begin(known), std::end(known), [&](const Known& x) { return b.id == x.key; });
+        auto k =
+            std::find_if(std::begin(known), std::end(known), [&](const Known& x) { return b.id == x.key; });
         if (k == std::end(known)) {
             faults.push_back("\"" + b.id + "\" is not a booster (b_1, b_2, b_3)");
             continue;

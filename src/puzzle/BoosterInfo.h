@@ -21,7 +21,8 @@ struct BoosterInfo {
     static constexpr const char* ResourcePath = "Json/BoosterInfo";
 
     // Every well-formed entry of the text, in order; `warnings` collects what was skipped and why.
-    static std::vector<BoosterInfo> Parse(const std::string& text, std::vector<std::string>* warnings = nullptr);
+    static std::vector<BoosterInfo> Parse(const std::string& text,
+                                          std::vector<std::string>* warnings = nullptr);
     // The packaged table; problems are logged.
     static std::vector<BoosterInfo> LoadAll();
     // The entry for a resource key; none when the table has none (logged).

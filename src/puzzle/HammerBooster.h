@@ -7,7 +7,7 @@
 #include "puzzle/HammerEffect.h"
 
 class HammerBooster : public Booster {
-public:
+  public:
     static constexpr const char* Key = "b_1";
     static constexpr int CoinsCharged = 25;
     static constexpr const char* Label = "Hammer";

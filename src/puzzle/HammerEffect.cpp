@@ -10,7 +10,8 @@
 
 namespace {
 
-engine::Object* Part(engine::Object* parent, const char* name, engine::Vec3 at, engine::Vec3 scale, engine::Color color) {
+engine::Object* Part(engine::Object* parent, const char* name, engine::Vec3 at, engine::Vec3 scale,
+                     engine::Color color) {
     engine::Object* o = parent->world().Create(name, parent);
     o->SetLocalPosition(at);
     o->SetLocalScale(scale);
@@ -37,7 +38,10 @@ HammerEffect* HammerEffect::Spawn(engine::Object* parent, engine::Vec3 localPosi
     // Above the stack and off to its side, so the head lands on the top piece.
     o->SetLocalPosition(localPosition + engine::Vec3{-0.95f, 0.6f, 0});
     engine::Object* made = model ? model(o) : DefaultModel(o);
-    if (made) engine::tween::RotateLocal(made, {0, 0, -10}, HitSeconds * 0.8f).SetEase(engine::Ease::InBack).SetTarget(made);
+    if (made)
+        engine::tween::RotateLocal(made, {0, 0, -10}, HitSeconds * 0.8f)
+            .SetEase(engine::Ease::InBack)
+            .SetTarget(made);
     auto* effect = o->Add<HammerEffect>();
     effect->StartRoutine(effect->CoHit());
     return effect;

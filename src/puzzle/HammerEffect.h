@@ -14,7 +14,7 @@ class Object;
 }
 
 class HammerEffect : public engine::Component {
-public:
+  public:
     static constexpr float HitSeconds = 1.0f;
     using Template = std::function<engine::Object*(engine::Object* parent)>;
 
@@ -24,6 +24,6 @@ public:
     // The default model: a steel head on a wooden handle, lying ready to swing.
     static engine::Object* DefaultModel(engine::Object* parent);
 
-private:
+  private:
     engine::Routine CoHit();
 };

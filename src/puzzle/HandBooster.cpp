@@ -15,7 +15,8 @@ void HandBooster::DoActive() {
 
 void HandBooster::PayForSwap() {
     PayForUse(Key, CoinsCharged, Label, "PlayGame");
-    if (AudioController* audio = AudioController::Instance()) audio->PlaySfx(AudioClipName::SwapBooster, 1.0f);
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySfx(AudioClipName::SwapBooster, 1.0f);
     WeeklyQuestSystem::AddIntoProgress(WeeklyTarget::UseSwapXTimes, 1, -1);
     WeeklyQuestSystem::AddIntoProgress(WeeklyTarget::UseBoosterXTimes, 1, -1);
 }

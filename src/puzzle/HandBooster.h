@@ -6,7 +6,7 @@
 #include "puzzle/Booster.h"
 
 class HandBooster : public Booster {
-public:
+  public:
     static constexpr const char* Key = "b_2";
     static constexpr int CoinsCharged = 50;
     static constexpr const char* Label = "Swap";

@@ -25,7 +25,9 @@ namespace {
 // its label.
 constexpr int kMaxCoverPieces = 6;
 
-int CoverPieces(int lockNumber) { return std::clamp(lockNumber, 1, kMaxCoverPieces); }
+int CoverPieces(int lockNumber) {
+    return std::clamp(lockNumber, 1, kMaxCoverPieces);
+}
 
 // Hidden until the level sets the cell up.
 Object* StateObject(Object* cellObject, const char* name) {
@@ -65,14 +67,16 @@ PlatformState* MakeWoodState(Object* cellObject, int lockNumber) {
     engine::World& w = cellObject->world();
     Object* o = StateObject(cellObject, "WoodLockState");
     auto* state = o->Add<PlatformWoodState>();
-    for (int k = 0; k < CoverPieces(lockNumber); ++k) state->woodPieces.push_back(w.Create("Plank" + std::to_string(k), o));
+    for (int k = 0; k < CoverPieces(lockNumber); ++k)
+        state->woodPieces.push_back(w.Create("Plank" + std::to_string(k), o));
 
     Object* fly = w.Create("WoodAnim", o);
     auto* animator = fly->Add<engine::Animator>();
     animator->AddState("Fly", PlatformWoodState::FlySeconds);
     auto* effect = fly->Add<WoodLanceBrokeEffect>();
     effect->animator = animator;
-    for (int half = 0; half < 2; ++half) effect->woodLance[static_cast<std::size_t>(half)] = w.Create("Lance" + std::to_string(half), fly);
+    for (int half = 0; half < 2; ++half)
+        effect->woodLance[static_cast<std::size_t>(half)] = w.Create("Lance" + std::to_string(half), fly);
     engine::Ref<WoodLanceBrokeEffect> weak(effect);
     animator->visual = [weak](engine::Animator& a) {
         WoodLanceBrokeEffect* e = weak.get();
@@ -111,13 +115,22 @@ PlatformState* MakePlatformState(Object* cellObject, PlatformPiece* cell, PlatTy
             state = lock;
             break;
         }
-        case PlatType::Ads: state = StateObject(cellObject, "AdsState")->Add<PlatformAdsState>(); break;
-        case PlatType::ColorLock: state = MakeColorState(cellObject, cell); break;
-        case PlatType::WoodLock: state = MakeWoodState(cellObject, lockNumber); break;
-        case PlatType::IceLock: state = MakeIceState(cellObject, lockNumber); break;
+        case PlatType::Ads:
+            state = StateObject(cellObject, "AdsState")->Add<PlatformAdsState>();
+            break;
+        case PlatType::ColorLock:
+            state = MakeColorState(cellObject, cell);
+            break;
+        case PlatType::WoodLock:
+            state = MakeWoodState(cellObject, lockNumber);
+            break;
+        case PlatType::IceLock:
+            state = MakeIceState(cellObject, lockNumber);
+            break;
         case PlatType::Open:
         case PlatType::None:
-        case PlatType::RainbowLock: break;
+        case PlatType::RainbowLock:
+            break;
     }
     if (state) cell->states.push_back(state);
     return state;

@@ -15,4 +15,5 @@ class PlatformState;
 // have no state of their own (Open, None, and RainbowLock, whose counter works without a look).
 // `lockNumber` is the designed counter: a wood lock gets one plank and an ice lock one layer per
 // clear it needs.
-PlatformState* MakePlatformState(engine::Object* cellObject, PlatformPiece* cell, PlatType type, int lockNumber);
+PlatformState* MakePlatformState(engine::Object* cellObject, PlatformPiece* cell, PlatType type,
+                                 int lockNumber);

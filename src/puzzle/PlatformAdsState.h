@@ -4,7 +4,7 @@
 #include "puzzle/PlatformState.h"
 
 class PlatformAdsState : public PlatformState {
-public:
+  public:
     PlatformAdsState() { platType = PlatType::Ads; }
     void OnUnlock() override;
 };

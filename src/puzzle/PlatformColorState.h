@@ -10,9 +10,9 @@ class TextMesh3D;
 }  // namespace engine
 
 class PlatformColorState : public PlatformState {
-public:
-    engine::MeshRenderer3D* mesh = nullptr;   // the lock's body
-    engine::TextMesh3D* icoMesh = nullptr;    // the colour's icon
+  public:
+    engine::MeshRenderer3D* mesh = nullptr;  // the lock's body
+    engine::TextMesh3D* icoMesh = nullptr;   // the colour's icon
 
     PlatformColorState() { platType = PlatType::ColorLock; }
     void OnInteract() override {}

@@ -11,7 +11,7 @@ class Object;
 }
 
 class PlatformIceState : public PlatformState {
-public:
+  public:
     std::vector<engine::Object*> icePieces;
 
     PlatformIceState() { platType = PlatType::IceLock; }

@@ -10,7 +10,7 @@ class Animator;
 }
 
 class PlatformLockState : public PlatformState {
-public:
+  public:
     static constexpr float HideDelay = 0.25f;
 
     engine::Animator* animator = nullptr;
@@ -18,6 +18,6 @@ public:
     PlatformLockState() { platType = PlatType::Lock; }
     void OnUnlock() override;
 
-private:
+  private:
     engine::Routine CoHide();
 };

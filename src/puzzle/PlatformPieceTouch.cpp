@@ -18,7 +18,9 @@
 namespace {
 
 // While a lesson runs, only the cells it marks take presses.
-bool HeldByTutorial(const PlatformPiece& cell) { return TutorialController::IsTutorialActive() && !cell.isTutorialObject; }
+bool HeldByTutorial(const PlatformPiece& cell) {
+    return TutorialController::IsTutorialActive() && !cell.isTutorialObject;
+}
 
 }  // namespace
 

@@ -15,7 +15,9 @@ void PlatformWoodState::OnSetupLevel(int data) {
     ShowFirst(data);
 }
 
-void PlatformWoodState::OnRestoreLevel(int data) { ShowFirst(data); }
+void PlatformWoodState::OnRestoreLevel(int data) {
+    ShowFirst(data);
+}
 
 int PlatformWoodState::ShownPieces() const {
     int n = 0;

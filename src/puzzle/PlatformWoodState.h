@@ -15,12 +15,12 @@ class Object;
 class WoodLanceBrokeEffect;
 
 class PlatformWoodState : public PlatformState {
-public:
+  public:
     static constexpr float FlySeconds = 1.65f;
 
     std::vector<engine::Object*> woodPieces;
     engine::Animator* animator = nullptr;  // the flight's, on woodAnim
-    engine::Object* woodAnim = nullptr;     // carries the WoodLanceBrokeEffect
+    engine::Object* woodAnim = nullptr;    // carries the WoodLanceBrokeEffect
     WoodLanceBrokeEffect* effect = nullptr;
 
     PlatformWoodState() { platType = PlatType::WoodLock; }
@@ -32,7 +32,7 @@ public:
 
     int ShownPieces() const;
 
-private:
+  private:
     engine::Routine CoFly();
     engine::Routine CoUnlock();
     void ShowFirst(int count);

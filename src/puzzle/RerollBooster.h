@@ -5,7 +5,7 @@
 #include "puzzle/Booster.h"
 
 class RerollBooster : public Booster {
-public:
+  public:
     static constexpr const char* Key = "b_3";
     static constexpr int CoinsCharged = 10;
     static constexpr const char* Label = "Reroll";

@@ -13,7 +13,7 @@ class Object;
 }  // namespace engine
 
 class WoodLanceBrokeEffect : public engine::Component {
-public:
+  public:
     std::array<engine::Object*, 2> woodLance{};
     engine::Animator* animator = nullptr;
 

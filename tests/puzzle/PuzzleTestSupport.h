@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -39,36 +41,10 @@ namespace fs = std::filesystem;
 inline const std::string kFixtures = std::string(HEXSTACK_FIXTURES_DIR) + "/puzzle";
 inline const std::string kContent = std::string(HEXSTACK_SOURCE_DIR) + "/content";
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-inline void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "hexstack-puzzle-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = testing_support::TempDir;
 
 // The colour list and generator configuration of the packaged content, plus whatever a test adds.
 inline void CopyConfig(const fs::path& to) {

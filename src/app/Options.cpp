@@ -20,7 +20,7 @@ std::string Usage() {
            "  --seed N         fix the random seed\n"
            "  --backend URL    backend base address\n"
            "  --size WxH       window or off-screen size in pixels (default 540x960)\n"
-           "  --ads SPEC       simulated ad network, e.g. fill=0.8,latency=2,revenue=0.002; also\n"
+           "  --ads SETTINGS   simulated ad network, e.g. fill=0.8,latency=2,revenue=0.002; also\n"
            "                   video=S (a rewarded video pays after S s), skip=S (an interstitial\n"
            "                   closes after S s); unnamed keys: fill=1,latency=1,revenue=0.002,\n"
            "                   video=5,skip=3; without --ads a headless run has no ads (fill=0)\n"

@@ -97,7 +97,7 @@ class SimulatedAds : public testing_support::WorldTest {
 
 TEST_F(SimulatedAds, Options_ParseTheCommandLineForm) {
     struct Case {
-        const char* spec;
+        const char* settings;
         bool ok;
         double fill, latency, revenue;
     } cases[] = {
@@ -111,9 +111,9 @@ TEST_F(SimulatedAds, Options_ParseTheCommandLineForm) {
         {"latency=soon", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.settings);
         std::string error;
-        auto o = SimulatedAdsOptions::Parse(c.spec, &error);
+        auto o = SimulatedAdsOptions::Parse(c.settings, &error);
         ASSERT_EQ(o.has_value(), c.ok) << error;
         if (!c.ok) {
             EXPECT_FALSE(error.empty());

@@ -20,9 +20,9 @@ using engine::AdFormat;
 
 // --- options ---
 
-std::optional<SimulatedAdsOptions> SimulatedAdsOptions::Parse(const std::string& spec, std::string* error) {
+std::optional<SimulatedAdsOptions> SimulatedAdsOptions::Parse(const std::string& settings, std::string* error) {
     SimulatedAdsOptions o;
-    std::stringstream in(spec);
+    std::stringstream in(settings);
     std::string part;
     auto fail = [&](const std::string& why) -> std::optional<SimulatedAdsOptions> {
         if (error) *error = why;

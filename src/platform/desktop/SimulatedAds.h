@@ -36,7 +36,7 @@ struct SimulatedAdsOptions {
     double skip = 3.0;       // seconds before an interstitial can be closed
 
     // "fill=0.8,latency=2,revenue=0.002" (any subset, any order); nullopt and `error` on a bad one.
-    static std::optional<SimulatedAdsOptions> Parse(const std::string& spec, std::string* error);
+    static std::optional<SimulatedAdsOptions> Parse(const std::string& settings, std::string* error);
     std::string ToString() const;
 };
 

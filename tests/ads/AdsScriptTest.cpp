@@ -12,14 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 class AdsScript : public ::testing::Test {
   protected:
@@ -35,14 +34,8 @@ class AdsScript : public ::testing::Test {
         fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " +
-                          (dir / "data").string() + " " + extra + " --script " + file.string() + " 2>&1";
-        RunResult r{0, {}};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+                          (dir / "data").string() + " " + extra + " --script " + file.string();
+        return testing_support::RunCommand(cmd);
     }
     std::vector<nlohmann::json> Lines(const std::string& name) {
         std::vector<nlohmann::json> out;

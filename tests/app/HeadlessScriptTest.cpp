@@ -11,14 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string output;  // stdout and stderr
-};
+using RunResult = testing_support::CommandResult;
 
 class HeadlessScript : public ::testing::Test {
 protected:
@@ -33,15 +32,8 @@ protected:
     RunResult RunScript(const std::string& script) {
         fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
-        std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " + (dir / "data").string() +
-                          " --script " + file.string() + " 2>&1";
-        RunResult r{0, {}};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " +
+                                           (dir / "data").string() + " --script " + file.string());
     }
     fs::path dir;
 };
@@ -83,14 +75,10 @@ TEST_F(HeadlessScript, Script_DumpWritesTheObservableState) {
 }
 
 TEST_F(HeadlessScript, Script_MissingScriptFileIsAClearError) {
-    std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --script " + (dir / "nope.txt").string() + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = ::pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(out.find("cannot read the script"), std::string::npos) << out;
+    RunResult r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --script " +
+                                              (dir / "nope.txt").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("cannot read the script"), std::string::npos) << r.output;
 }
 
 }  // namespace

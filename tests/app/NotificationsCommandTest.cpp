@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,14 +34,8 @@ class NotificationsCommand : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     Outcome Execute(const std::string& args) {
-        std::string cmd = std::string(HEXSTACK_BINARY) + " " + args + " 2>&1";
-        Outcome r{0, {}};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        auto run = testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " " + args);
+        return Outcome{run.code, run.output};
     }
     Outcome Script(const std::string& text) {
         fs::path file = dir / "script.txt";

@@ -21,14 +21,13 @@
 #include "progress/GameData.h"
 #include "progress/SaveFileFormat.h"
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 class ScreensFlow : public ::testing::Test {
 protected:
@@ -44,14 +43,8 @@ protected:
         fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --fast --seed 7 --data-dir " +
-                          (dir / "data").string() + " " + options + " --script " + file.string() + " 2>&1";
-        RunResult r{0, {}};
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-        int status = ::pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+                          (dir / "data").string() + " " + options + " --script " + file.string();
+        return testing_support::RunCommand(cmd);
     }
     void WriteSave(const GameData& data) {
         ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / "data.dat").string(),

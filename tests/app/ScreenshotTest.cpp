@@ -25,24 +25,14 @@
 #include "shell/UIController.h"
 #include "ui/SettingPopup.h"
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string output;
-};
-
-RunResult RunCommand(const std::string& cmd) {
-    RunResult r{0, {}};
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using RunResult = testing_support::CommandResult;
+using testing_support::RunCommand;
 
 int Brightness(engine::Rgba8 c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
 

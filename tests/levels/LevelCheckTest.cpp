@@ -11,6 +11,8 @@
 
 using namespace level_tests;
 
+#include "support/RunCommand.h"
+
 namespace {
 
 std::string Lines(const std::vector<LevelFault>& faults) {
@@ -39,14 +41,10 @@ struct RunResult {
 };
 
 RunResult RunBinary(const std::string& args) {
+    auto run = testing_support::RunCommand(std::string("\"") + HEXSTACK_BINARY + "\" " + args + " 2>/dev/null", false);
     RunResult r;
-    const std::string command = std::string("\"") + HEXSTACK_BINARY + "\" " + args + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-    int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = run.code;
+    r.out = run.output;
     return r;
 }
 

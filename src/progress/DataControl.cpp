@@ -15,6 +15,7 @@
 #include "progress/StoreDump.h"
 #include "progress/WeeklyQuestSystem.h"
 #include "shell/Constants.h"
+#include "shell/GlobalControll.h"
 #include "shell/MessageManager.h"
 #include "shell/SceneController.h"
 #include "tracking/PliqController.h"
@@ -38,6 +39,9 @@ std::string CompactStamp(engine::DateTime t) {
 }
 
 void LoadFirstScene(const std::string& sceneName) {
+    // The store leads the player off the splash screen, so the first launch straight into a level
+    // marks the stage as in game here, as the splash screen's own way into the level would.
+    if (sceneName == "Game") GlobalControll::CurrentStage = ScreenStage::InGame;
     if (SceneController* loader = SceneController::Instance())
         loader->LoadScene(sceneName, true);
     else

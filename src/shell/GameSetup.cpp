@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "puzzle/PuzzleInspect.h"
 #include "shell/Scenes.h"
+#include "shell/ShellDump.h"
 #include "ui/GameIcons.h"
 #include "ui/UIDump.h"
 
@@ -15,6 +16,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     AudioController::RegisterDumpSection();
     RegisterUiDumpSection();
     RegisterPuzzleInspection();
+    RegisterShellDumpSection();
     world.scenes().Load("Bootstrap");
 }
 

@@ -74,6 +74,13 @@ TEST_F(HeadlessScript, Script_DumpWritesTheObservableState) {
     EXPECT_TRUE(doc["objects"].is_object());
 }
 
+TEST_F(HeadlessScript, Script_TheShellSectionFollowsTheScreenStage) {
+    // A first start goes straight into level 1: the stage becomes InGame once the level is up.
+    RunResult r = RunScript("frames 1\nexpect shell.CurrentStage None\nwait 14\nexpect scenes.active Game\n"
+                            "expect shell.CurrentStage InGame\nexpect shell.stage.callEnd false\n");
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
 TEST_F(HeadlessScript, Script_MissingScriptFileIsAClearError) {
     RunResult r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --script " +
                                               (dir / "nope.txt").string());

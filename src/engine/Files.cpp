@@ -101,6 +101,20 @@ std::optional<std::string> Files::ReadAll(const std::string& path, std::string* 
     return data;
 }
 
+namespace {
+Files::FaultStep injectedFault = Files::FaultStep::kNone;
+
+// True (and the fault used up) when a test asked this step to fail.
+bool Injected(Files::FaultStep step) {
+    if (injectedFault != step) return false;
+    injectedFault = Files::FaultStep::kNone;
+    errno = EIO;
+    return true;
+}
+}  // namespace
+
+void Files::InjectFaultForTests(FaultStep step) { injectedFault = step; }
+
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool fsync, std::string* error) {
     const std::string tmp = TempPathFor(path);
     Fd fd(OpenRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
@@ -113,9 +127,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool fs
         return Fail(error, what, tmp, err);
     };
     if (!WriteFully(fd.Get(), bytes)) return abandon("cannot write", errno);
-    if (fsync && !SyncFd(fd.Get())) return abandon("cannot sync", errno);
-    if (fd.Close() != 0) return abandon("cannot close", errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (fsync && (Injected(FaultStep::kSync) || !SyncFd(fd.Get()))) return abandon("cannot sync", errno);
+    if (fd.Close() != 0 || Injected(FaultStep::kClose)) return abandon("cannot close", errno);
+    if (Injected(FaultStep::kRename) || ::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         if (error) *error = "cannot replace '" + path + "' with '" + tmp + "': " + ErrnoText(err);

@@ -44,6 +44,12 @@ public:
     static std::vector<std::string> ListDir(const std::string& dir);
     // The folder holding `path` ("." when it names none).
     static std::string ParentOf(const std::string& path);
+
+    // Tests only: makes the next WriteAtomic fail at `step` as the operating system would, after
+    // every earlier step succeeded (for failures no real obstacle can produce when running as root,
+    // such as a rename refused while the previous file is in place). One-shot; kNone clears it.
+    enum class FaultStep { kNone, kSync, kClose, kRename };
+    static void InjectFaultForTests(FaultStep step);
 };
 
 }  // namespace engine

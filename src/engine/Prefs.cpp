@@ -226,7 +226,9 @@ bool Prefs::Save() {
 bool Prefs::Flush() {
     PrefsState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (Loaded().dirty) return Write(s, true);
+    // Never read: nothing of ours to make durable.
+    if (!s.loaded) return true;
+    if (s.dirty) return Write(s, true);
     // Nothing stored yet means nothing to make durable.
     if (!Files::Exists(s.file)) return true;
     std::string error;

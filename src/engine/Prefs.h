@@ -2,8 +2,8 @@
 // consent flags). Kept in "prefs.json" in the persistent data folder.
 //
 // Every change rewrites the file at once through an atomic replace, so a crash or a failed write
-// leaves the previous file whole. Changes are not fsynced one by one; Flush() (on pause and quit)
-// makes them durable.
+// leaves the previous file whole. Changes are not fsynced one by one; Flush() makes them durable. The
+// world calls it after every app-pause handler ran and the hosts call it on quit.
 //
 // A key holds one type at a time. Setting it with another type replaces it; reading it with another
 // type's getter returns that getter's default.

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -364,6 +365,8 @@ void World::SendAppPause(bool paused) {
         if (c && !c->destroyed_ && c->created_ && c->object().activeInHierarchy()) comps.emplace_back(c);
     for (auto& r : comps)
         if (Component* c = r.get()) Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); });
+    // After every handler, so what they stored on the way to the background is durable too.
+    if (paused) Prefs::Flush();
 }
 
 void World::SendAppQuit() {

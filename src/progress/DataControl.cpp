@@ -72,7 +72,10 @@ void DataControl::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+// Other services save in their own pause handlers (the level in progress, a life taken), before or
+// after this one, so saves made while in the background are synced as they happen.
 void DataControl::OnAppPause(bool paused) {
+    inBackground = paused;
     if (paused) MakeDurable();
 }
 
@@ -136,7 +139,7 @@ void DataControl::ResetData() {
 void DataControl::SaveData(bool postData) {
     (void)postData;
     gameData.SaveTime = NowAsSaveTime();
-    WriteFile(false);
+    WriteFile(inBackground);
 }
 
 bool DataControl::WriteFile(bool fsync) {

@@ -73,6 +73,8 @@ class DataControl : public engine::Component {
     const std::string& FilePath() const { return filePath; }
     // True while the last save attempt failed (the file holds older progress than memory).
     bool LastSaveFailed() const { return saveFailed; }
+    // True when the file holds a save that has not been fsynced yet.
+    bool HasUnsyncedSave() const { return unsynced; }
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -89,4 +91,5 @@ class DataControl : public engine::Component {
     std::string filePath;
     bool saveFailed = false;
     bool unsynced = false;  // written since the last fsync
+    bool inBackground = false;  // between app pause and resume every save is synced at once
 };

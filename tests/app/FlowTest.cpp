@@ -6,6 +6,7 @@
 
 #include "app/Headless.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "progress/DataControl.h"
@@ -65,7 +66,41 @@ TEST_F(Flow, FirstStartGoesStraightIntoTheFirstLevelWithANewSave) {
     ASSERT_TRUE(text.has_value());
     auto saved = GameData::FromJsonText(*text);
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->LevelIndex, 0);
+    // A new player's record, plus what the energy service fills on its first start (full lives and
+    // their times) and what the first level's set-up stores about the level being played.
+    ASSERT_EQ(saved->resources.size(), 1u);
+    EXPECT_EQ(saved->resources[0].id, "c_3");
+    EXPECT_EQ(saved->resources[0].number, 5);
+    EXPECT_FALSE(saved->lastUseHeartTime.empty());
+    GameData expected;
+    expected.SaveTime = saved->SaveTime;
+    expected.resources = saved->resources;
+    expected.lastUseHeartTime = saved->lastUseHeartTime;
+    expected.lastAddInfiniteHeartTime = saved->lastAddInfiniteHeartTime;
+    expected.LevelData = saved->LevelData;
+    expected.LoseLevelData = saved->LoseLevelData;
+    EXPECT_EQ(*saved, expected);
+    EXPECT_LE(saved->LevelData.level, 1);
+}
+
+TEST_F(Flow, PausingDuringALevelSavesItDurably) {
+    Start();
+    host->RunSeconds(14);
+    ASSERT_EQ(Active(), "Game");
+    DataControl* store = DataControl::Instance();
+    engine::Log::Clear();
+    host->world().SendAppPause(true);
+    EXPECT_EQ(engine::Log::Count("Save Data"), 1);
+    // Saved by the shell after the store had already synced on the way out: still synced.
+    EXPECT_FALSE(store->HasUnsyncedSave());
+    auto bytes = engine::Files::ReadAll((dir / "data.dat").string());
+    ASSERT_TRUE(bytes.has_value());
+    auto saved = GameData::FromJsonText(SaveFileFormat::Decode(*bytes).value_or(""));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->LevelData.level, 1);
+    host->world().SendAppPause(false);
+    store->AddResource("c_1", 5, true);
+    EXPECT_TRUE(store->HasUnsyncedSave()) << "in the foreground saves are not synced one by one";
 }
 
 TEST_F(Flow, APlayerWhoWonLevelsStartsAtHome) {

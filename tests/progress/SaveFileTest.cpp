@@ -208,6 +208,13 @@ TEST_F(StoreTest, FailedSave_KeepsThePreviousFileAndTheChangeInMemory) {
              ::signal(SIGXFSZ, oldHandler);
          },
          true, false},
+        // The temporary file is complete when these fail; the previous save must still be there.
+        {"closing the finished temporary file fails",
+         [] { engine::Files::InjectFaultForTests(engine::Files::FaultStep::kClose); },
+         [] { engine::Files::InjectFaultForTests(engine::Files::FaultStep::kNone); }, true, false},
+        {"rename refused with the previous save in place",
+         [] { engine::Files::InjectFaultForTests(engine::Files::FaultStep::kRename); },
+         [] { engine::Files::InjectFaultForTests(engine::Files::FaultStep::kNone); }, true, false},
         {"rename refused: the save's path is a folder",
          [&] {
              engine::Files::Remove(SavePath());

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AdsFixture.h"
+#include "ads/ImpressionTracking.h"
 #include "ads/PliqAdManager.h"
 #include "engine/Object.h"
 
@@ -287,11 +290,16 @@ TEST_F(AdAdapters, Revenue_SecondNetworkReportsMicrosInTheValuesCurrency) {
         EXPECT_EQ(revenue[i]["currency"], "EUR");
         EXPECT_EQ(revenue[i]["network"], "TestSource");
         EXPECT_EQ(revenue[i]["adUnit"], cases[i].formatName);
+        ASSERT_EQ(backend->impressions.size(), 3u);
+        EXPECT_EQ(backend->impressions[i],
+                  (BackendImpressionRecord{"4", "Google AdMob", "TestSource", cases[i].formatName, 0.0015, "",
+                                           "t00", ""}));
     }
 }
 
 TEST_F(AdAdapters, Revenue_MediationReportsDollarsWithThePlacement) {
     StartNetwork();
+    SetLevelNumber(6);  // class t01
     struct Case {
         AdFormat format;
         const char* placement;
@@ -314,8 +322,67 @@ TEST_F(AdAdapters, Revenue_MediationReportsDollarsWithThePlacement) {
         EXPECT_EQ(revenue[i]["source"], "applovin_max_sdk");
         EXPECT_EQ(revenue[i]["adUnit"], Unit(cases[i].format));
         EXPECT_EQ(revenue[i].contains("placement"), cases[i].placement[0] != '\0');
+        ASSERT_EQ(backend->impressions.size(), 3u) << "none for another adapter's unit";
+        EXPECT_EQ(backend->impressions[i],
+                  (BackendImpressionRecord{"6", "AppLovin", "TestSource",
+                                           engine::AdFormatName(cases[i].format), 0.0025, "", "t01", ""}));
     }
     EXPECT_EQ(revenue[0]["placement"], "EndGame");
+}
+
+// The reporters as other callers may use them: every getter lands in its own field of the backend
+// record; the mediation reporter sends none without a level getter, while its impression and
+// attribution records still go.
+TEST_F(AdAdapters, Revenue_BackendRecordTakesEachGetterIntoItsFieldAndNeedsALevelForMediation) {
+    TrackingGetter getLevel = [] { return std::string("12"); };
+    TrackingGetter getGroup = [] { return std::string("groupA"); };
+    TrackingGetter getSubGroup = [] { return std::string("subB"); };
+    TrackingGetter getUserType = [] { return std::string("t03"); };
+    engine::AdInfo info = network->Info(AdFormat::Rewarded, "unit-7", 0.004);
+    info.networkName = "NetX";
+    const engine::AdValue value{1500, "EUR"};
+    using Records = std::vector<BackendImpressionRecord>;
+    struct Case {
+        const char* what;
+        std::function<void()> report;
+        Records expected;
+    } cases[] = {
+        {"mediation",
+         [&] { MAXImpressionTracking::LogImpression(info, getLevel, getGroup, getSubGroup, getUserType); },
+         {{"12", "AppLovin", "NetX", engine::AdFormatName(AdFormat::Rewarded), 0.004, "groupA", "t03",
+           "subB"}}},
+        {"mediation without a level getter",
+         [&] { MAXImpressionTracking::LogImpression(info, nullptr, getGroup, getSubGroup, getUserType); },
+         {}},
+        {"second network",
+         [&] {
+             AdmobMediationTracking::LogImpression(AdmobAdKind::RewardedInterstitial, "SrcY", value, "unit-8",
+                                                   getLevel, getGroup, getSubGroup, getUserType);
+         },
+         {{"12", "Google AdMob", "SrcY", "interstitial_reward", 0.0015, "groupA", "t03", "subB"}}},
+        {"second network, collapsible banner",
+         [&] {
+             AdmobMediationTracking::LogImpressionCollapsibleBanner("SrcY", value, "unit-9", getLevel,
+                                                                    getGroup, getSubGroup, getUserType);
+         },
+         {{"12", "Google AdMob", "SrcY", "collapsible_banner", 0.0015, "groupA", "t03", "subB"}}},
+        {"second network, native ad",
+         [&] {
+             AdmobNativeAdTracking::LogImpression("SrcY", value, "unit-10", getLevel, getGroup, getSubGroup,
+                                                  getUserType);
+         },
+         {{"12", "Google AdMob", "SrcY", "native_ad", 0.0015, "groupA", "t03", "subB"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend->impressions.clear();
+        std::size_t impressions = SuiteEvents("ad_impression").size();
+        std::size_t revenue = AttributionLines().size();
+        c.report();
+        EXPECT_EQ(backend->impressions, c.expected);
+        EXPECT_EQ(SuiteEvents("ad_impression").size(), impressions + 1);
+        EXPECT_EQ(AttributionLines().size(), revenue + 1);
+    }
 }
 
 TEST_F(AdAdapters, Manager_UsesTheFirstReadyAdapterAndNeverHoldsTheCallerUp) {

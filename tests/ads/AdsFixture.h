@@ -1,6 +1,6 @@
 // A world with the player store, the ad services as the game builds them, a scripted ad network
 // at the platform edge, the file-backed analytics and attribution sinks writing into a temporary
-// data folder, and a fake wall clock.
+// data folder, a receiver that keeps the backend records, and a fake wall clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +34,7 @@
 #include "progress/DataControl.h"
 #include "shell/MessageManager.h"
 #include "support/WorldFixture.h"
+#include "tracking/BackendAnalyticsLink.h"
 
 namespace ads_test {
 
@@ -68,6 +71,59 @@ inline AdConfig EveryClass(const AdsWithTypeUser& like) {
     return c;
 }
 
+// One `AdsLog` record for the backend.
+struct BackendAdRecord {
+    std::string targetLevel;
+    AdType adType;
+    std::string placement, group, userType;
+    AdActionType action;
+    std::string subGroup;
+    bool operator==(const BackendAdRecord&) const = default;
+    friend void PrintTo(const BackendAdRecord& r, std::ostream* os) {
+        *os << "{level '" << r.targetLevel << "', type " << static_cast<int>(r.adType) << ", placement '"
+            << r.placement << "', group '" << r.group << "', class '" << r.userType << "', action "
+            << static_cast<int>(r.action) << ", sub-group '" << r.subGroup << "'}";
+    }
+};
+
+// One `AdImpressionLog` record for the backend.
+struct BackendImpressionRecord {
+    std::string targetLevel, adPlatform, adSource, adType;
+    double value = 0;
+    std::string group, userType, subGroup;
+    bool operator==(const BackendImpressionRecord&) const = default;
+    friend void PrintTo(const BackendImpressionRecord& r, std::ostream* os) {
+        *os << "{level '" << r.targetLevel << "', platform '" << r.adPlatform << "', source '" << r.adSource
+            << "', format '" << r.adType << "', value " << r.value << ", group '" << r.group << "', class '"
+            << r.userType << "', sub-group '" << r.subGroup << "'}";
+    }
+};
+
+// Takes the records the game hands to the backend link, in the order they come. The game installs
+// no receiver of its own yet, so without this one the records are dropped unseen.
+class RecordingBackend : public BackendAnalyticsLink::Receiver {
+  public:
+    void AdsLog(const std::string& targetLevel, AdType adType, const std::string& placement,
+                const std::string& group, const std::string& userType, AdActionType action,
+                const std::string& subGroup) override {
+        ads.push_back({targetLevel, adType, placement, group, userType, action, subGroup});
+    }
+    void AdImpressionLog(const std::string& targetLevel, const std::string& adPlatform,
+                         const std::string& adSource, const std::string& adType, double value,
+                         const std::string& group, const std::string& userType,
+                         const std::string& subGroup) override {
+        impressions.push_back({targetLevel, adPlatform, adSource, adType, value, group, userType, subGroup});
+    }
+    void LogEvent(const std::string& eventName,
+                  const std::vector<std::pair<std::string, std::string>>& parameters) override {
+        events.emplace_back(eventName, parameters);
+    }
+
+    std::vector<BackendAdRecord> ads;
+    std::vector<BackendImpressionRecord> impressions;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> events;
+};
+
 class AdsTest : public testing_support::WorldTest {
   protected:
     void SetUp() override {
@@ -83,6 +139,8 @@ class AdsTest : public testing_support::WorldTest {
         engine::AnalyticsSuiteService::Install(suite);
         attribution = std::make_shared<platform::SimulatedAttribution>();
         engine::AttributionService::Install(attribution);
+        backend = std::make_shared<RecordingBackend>();
+        BackendAnalyticsLink::Install(backend);
 
         MessageManager::Ensure(*world);
         store = world->Create("DataControl")->Add<DataControl>();
@@ -96,6 +154,7 @@ class AdsTest : public testing_support::WorldTest {
         engine::AdNetworkService::Uninstall(network.get());
         engine::AnalyticsSuiteService::Uninstall(suite.get());
         engine::AttributionService::Uninstall(attribution.get());
+        BackendAnalyticsLink::Install(nullptr);
         engine::Prefs::ResetForTests();
         engine::Paths::SetPersistentDataPath("");
         engine::Clock::ResetToSystem();
@@ -128,6 +187,7 @@ class AdsTest : public testing_support::WorldTest {
     std::shared_ptr<ScriptedAdNetwork> network;
     std::shared_ptr<platform::SimulatedAnalyticsSuite> suite;
     std::shared_ptr<platform::SimulatedAttribution> attribution;
+    std::shared_ptr<RecordingBackend> backend;
     DataControl* store = nullptr;
     AdsController* ads = nullptr;
     MaxAdsController* max = nullptr;

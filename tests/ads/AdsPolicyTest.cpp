@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AdsFixture.h"
 #include "ads/AdBreakController.h"
@@ -26,6 +27,20 @@ class AdsPolicy : public AdsTest {
         ads->ShowAdsInterstitial(placement, [&] { continued = true; });
         EXPECT_TRUE(continued) << "an interstitial must never hold its caller up";
         return network->ShowsOf(AdFormat::Interstitial) > before;
+    }
+    bool BannerVisible(AdFormat format) const {
+        auto it = network->banners.find(format);
+        return it != network->banners.end() && it->second.visible;
+    }
+    // Closes whatever full-screen ad the adapters have up, as the player would.
+    void CloseFullScreen() {
+        if (auto format = max->showing())
+            network->Hidden(*format, *format == AdFormat::Interstitial ? max->MAX_Interstitial_AdUnitId
+                                                                       : max->MAX_Rewarded_AdUnitId);
+        if (second->showingAppOpen()) {
+            network->Hidden(AdFormat::AppOpen, second->OpenAdsID);
+            Seconds(0.3);  // the close callback comes a fifth of a second later
+        }
     }
 };
 
@@ -245,6 +260,66 @@ TEST_F(AdsPolicy, Rewarded_NoVideoOrCooldownPlaysTheTextAndRunsNothing) {
         if (c.shows) network->Hidden(AdFormat::Rewarded, max->MAX_Rewarded_AdUnitId);
     }
     EXPECT_EQ(ads->_interactiveUI->showText, kNoVideoText);
+}
+
+// The backend's ad record: one per interstitial the policy lets through (loaded or not) and one per
+// rewarded video started, with the level number, the placement and the class at that moment.
+TEST_F(AdsPolicy, Backend_LogsEachAdLetThroughWithLevelPlacementAndClass) {
+    AdsWithTypeUser entry = OpenEntry("");
+    entry.interstitialConfig.Cooldown = 30;
+    entry.rewardConfig.Cooldown = 30;
+    ads->adConfig = EveryClass(entry);
+    SetLevelNumber(7);  // class t01
+    using Records = std::vector<BackendAdRecord>;
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        Records expected;
+    } cases[] = {
+        {"interstitial shown",
+         [&] { RequestInterstitial("EndGame"); },
+         {{"7", AdType::interstitial, "EndGame", "", "t01", AdActionType::view, ""}}},
+        {"interstitial let through with nothing loaded",
+         [&] {
+             network->ready.clear();
+             RequestInterstitial("BackToHome");
+         },
+         {{"7", AdType::interstitial, "BackToHome", "", "t01", AdActionType::view, ""}}},
+        {"interstitial in its cooldown",
+         [&] {
+             ads->lastTimeOpenInter = engine::Clock::LocalNow().AddSeconds(-30);
+             RequestInterstitial("RestartGame");
+         },
+         {}},
+        // The started video already counts, so the record carries the watcher's class.
+        {"rewarded video started",
+         [&] { ads->ShowAdsRewarded("Revive", [] {}); },
+         {{"7", AdType::videoReward, "Revive", "", "t10", AdActionType::view, ""}}},
+        {"rewarded video in its cooldown",
+         [&] {
+             ads->lastTimeOpenReward = engine::Clock::LocalNow().AddSeconds(-30);
+             ads->ShowAdsRewarded("AdsNextX2", [] {});
+         },
+         {}},
+        {"no rewarded video ready",
+         [&] {
+             network->ready.clear();
+             ads->ShowAdsRewarded("OutOfEnergy", [] {});
+         },
+         {}},
+        {"ad break", [&] { ads->ShowAdsBreak([] {}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Prefs::DeleteKey(PrefInfo::AdsRewardCountKey);
+        ads->lastTimeOpenInter = ads->lastTimeOpenReward = engine::DateTime::MinValue();
+        LoadFullScreen();
+        backend->ads.clear();
+        c.request();
+        EXPECT_EQ(backend->ads, c.expected);
+        CloseFullScreen();
+    }
+    EXPECT_TRUE(backend->impressions.empty()) << "the scripted network paid for nothing";
 }
 
 TEST_F(AdsPolicy, NoEntryForTheClass_NoForcedAdsNoCrashRewardedStays) {

@@ -1,5 +1,6 @@
 // An ad network the test plays: it records every call the adapters make and sends the events the
-// test asks for, at once. The only stand-in in these tests; everything above it is the game's.
+// test asks for, at once. With the backend receiver of AdsFixture.h (the game has none of its own
+// yet) the only stand-in in these tests; everything between the two is the game's.
 #pragma once
 
 #include <algorithm>

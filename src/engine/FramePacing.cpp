@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Input.h"
 #include "engine/Particles.h"
+#include "engine/Routine.h"
 #include "engine/SkeletonAnimation.h"
 #include "engine/World.h"
 
@@ -38,7 +39,9 @@ FrameDemand NextFrameDemand(World& world) {
     for (SkeletonAnimation* s : world.FindObjectsOfType<SkeletonAnimation>())
         if (SkeletonPlaying(*s)) return {0, "a skeletal animation"};
     const Component* owner = nullptr;
-    double wake = world.routines().SecondsUntilNextWake(&owner);
+    WaitKind kind = WaitKind::None;
+    double wake = world.routines().SecondsUntilNextWake(&owner, &kind);
+    if (wake <= 0 && kind == WaitKind::Callback) return {0, "a routine whose callback has come", owner};
     if (wake <= 0) return {0, "a routine polled every frame", owner};
     if (wake < std::numeric_limits<double>::infinity()) return {wake, "a routine waiting on time", owner};
     return {std::numeric_limits<double>::infinity(), "idle", nullptr};

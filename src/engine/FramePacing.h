@@ -3,9 +3,12 @@
 //
 // The rule: a frame is needed now while a pointer is held or was just released, a scene operation
 // is running, a tween is running (or waiting on its delay), a particle burst, animator state or
-// skeletal animation is playing, or a routine waits for the next frame or on a condition. Otherwise
-// the next frame is due when the earliest routine waiting on time wakes; with none, only input
-// (or a heartbeat the platform chooses, for per-frame displays such as countdown clocks) needs one.
+// skeletal animation is playing, a routine waits for the next frame or on a condition, or a routine
+// waiting for a callback (WaitForCallback) has had it. Otherwise the next frame is due when the
+// earliest routine waiting on time wakes; with none, only input (or a heartbeat the platform
+// chooses, for per-frame displays such as countdown clocks) needs one. A callback wait still
+// pending asks for no frame: the callbacks that end it run in frames that input, a time wait or
+// the heartbeat bring.
 #pragma once
 
 #include <string>

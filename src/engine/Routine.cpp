@@ -55,7 +55,8 @@ bool Ready(Routine::promise_type& p) {
         case WaitKind::NextFrame: return true;
         case WaitKind::GameSeconds: return Time::time() >= p.until;
         case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= p.until;
-        case WaitKind::Until: return !p.predicate || p.predicate();
+        case WaitKind::Until:
+        case WaitKind::Callback: return !p.predicate || p.predicate();
         default: return false;
     }
 }
@@ -195,13 +196,15 @@ std::size_t RoutineScheduler::Count() const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
-double RoutineScheduler::SecondsUntilNextWake(const Component** owner) const {
+double RoutineScheduler::SecondsUntilNextWake(const Component** owner, WaitKind* kind) const {
     double best = std::numeric_limits<double>::infinity();
     if (owner) *owner = nullptr;
-    auto consider = [&](double seconds, const Entry& e) {
+    if (kind) *kind = WaitKind::None;
+    auto consider = [&](double seconds, const Entry& e, WaitKind k) {
         if (seconds < best) {
             best = seconds;
             if (owner) *owner = e.owner;
+            if (kind) *kind = k;
         }
     };
     for (const auto& e : entries_) {
@@ -211,13 +214,26 @@ double RoutineScheduler::SecondsUntilNextWake(const Component** owner) const {
         const auto& p = h.promise();
         switch (p.wait) {
             case WaitKind::GameSeconds:
-                if (Time::timeScale() > 0) consider(std::max(0.0, (p.until - Time::time()) / Time::timeScale()), e);
+                if (Time::timeScale() > 0)
+                    consider(std::max(0.0, (p.until - Time::time()) / Time::timeScale()), e, p.wait);
                 break;
             case WaitKind::RealSeconds:
-                consider(std::max(0.0, p.until - Time::realtimeSinceStartup()), e);
+                consider(std::max(0.0, p.until - Time::realtimeSinceStartup()), e, p.wait);
                 break;
+            case WaitKind::Callback: {
+                bool holds = true;  // a condition that throws ends its routine in the next step
+                try {
+                    holds = !p.predicate || p.predicate();
+                } catch (...) {
+                }
+                if (!holds) break;
+                if (owner) *owner = e.owner;
+                if (kind) *kind = p.wait;
+                return 0;
+            }
             default:
                 if (owner) *owner = e.owner;
+                if (kind) *kind = p.wait;
                 return 0;
         }
     }

@@ -5,6 +5,7 @@
 //       co_await engine::WaitRealtime(0.15f); // seconds of real time
 //       co_await engine::NextFrame();
 //       co_await engine::WaitUntil([&] { return board->numOfCheck == 0; });
+//       co_await engine::WaitForCallback(closed);  // made true by an ad's close callback
 //       co_await OtherRoutine();              // runs a nested routine to its end
 //   }
 //   StartRoutine(CoEnd(true));
@@ -12,6 +13,12 @@
 // A Routine owns its coroutine frame. A started routine belongs to the component that started it
 // and dies with it. Lambdas used as coroutines must not capture: the captures die with the lambda
 // object, long before the routine ends; pass what they need as parameters instead.
+//
+// A condition lambda that owns what it captures (a shared_ptr, a string) must be named before the
+// co_await, not written inside it: GCC 12 destroys such a temporary twice when the routine resumes.
+//       std::function<bool()> closed = [state] { return state->closed; };
+//       co_await engine::WaitForCallback(closed);
+// Capturing `this` or plain pointers inside the co_await is fine.
 #pragma once
 
 #include <coroutine>
@@ -24,7 +31,7 @@
 
 namespace engine {
 
-enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, Child };
+enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, Callback, Child };
 
 class Routine {
 public:
@@ -110,6 +117,13 @@ inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
 inline WaitAwaiter WaitWhile(std::function<bool()> condition) {
     return {WaitKind::Until, 0, [c = std::move(condition)] { return !c(); }};
 }
+// The same for a condition that only a callback makes true (an ad closing, a reply arriving), never
+// time alone: it is still checked in every frame that runs, but the frame pacer only asks whether
+// it holds yet instead of wanting a frame every frame, so a window may sleep while it waits. The
+// condition must be cheap and free of side effects.
+inline WaitAwaiter WaitForCallback(std::function<bool()> condition) {
+    return {WaitKind::Callback, 0, std::move(condition)};
+}
 
 class Component;
 
@@ -129,10 +143,12 @@ public:
     void Clear();          // destroys every routine (world shutdown)
     std::size_t Count() const;
     // Seconds of real time until the earliest routine can resume: 0 when one waits for the next
-    // frame or on a condition (those are checked every frame), infinity when none waits on anything
-    // that time alone ends (game-time waits hold while the time scale is 0).
-    // `owner`, when given, receives the component whose routine decides (null when none waits).
-    double SecondsUntilNextWake(const Component** owner = nullptr) const;
+    // frame or on a condition (those are checked every frame) or when a callback wait's condition
+    // already holds, infinity when none waits on anything that time alone ends (game-time waits
+    // hold while the time scale is 0; a callback wait whose condition is false waits on input).
+    // `owner`, when given, receives the component whose routine decides (null when none waits);
+    // `kind`, the kind of wait that decides (None when none does).
+    double SecondsUntilNextWake(const Component** owner = nullptr, WaitKind* kind = nullptr) const;
 
 private:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "shell/SceneController.h"
 
+#include <functional>
 #include <memory>
 
 #include "ads/AdsController.h"
@@ -45,6 +46,8 @@ engine::Routine SceneController::CoLoad(std::string sceneName, bool showAOA) {
 
     if (showAOA) {
         // Up to 5 s for an app-open ad; asked again every frame until one shows or time runs out.
+        // Once one shows, the wait is for its close callback, which the frame loop may sleep
+        // through (the ad is a still picture until the player closes it).
         struct Window {
             float remaining = 5;
             bool showing = false;
@@ -54,15 +57,17 @@ engine::Routine SceneController::CoLoad(std::string sceneName, bool showAOA) {
             AdsController* ads = AdsController::Instance();
             if (window->showing) {
                 if (ads) ads->HideBannerAds();
-            } else {
-                window->remaining -= engine::Time::deltaTime();
-                if (ads)
-                    ads->ShowOpenAds([window] { window->showing = true; },
-                                     [window] {
-                                         window->showing = false;
-                                         window->remaining = 0;
-                                     });
+                std::function<bool()> closed = [window] { return !window->showing; };
+                co_await engine::WaitForCallback(closed);
+                continue;
             }
+            window->remaining -= engine::Time::deltaTime();
+            if (ads)
+                ads->ShowOpenAds([window] { window->showing = true; },
+                                 [window] {
+                                     window->showing = false;
+                                     window->remaining = 0;
+                                 });
             co_await engine::NextFrame();
         }
     }

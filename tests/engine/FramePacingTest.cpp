@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "engine/FramePacing.h"
 #include "engine/Particles.h"
@@ -17,6 +19,12 @@ public:
     engine::Routine WaitGame(float s) { co_await engine::Wait(s); }
     engine::Routine WaitReal(float s) { co_await engine::WaitRealtime(s); }
     engine::Routine Poll() { co_await engine::WaitUntil([] { return false; }); }
+    engine::Routine AwaitCallback(std::shared_ptr<bool> called) {
+        std::function<bool()> come = [called] { return *called; };
+        co_await engine::WaitForCallback(come);
+        ++resumed;
+    }
+    int resumed = 0;
     engine::Routine Nested(float s) { co_await WaitGame(s); }
 };
 
@@ -46,6 +54,14 @@ TEST_F(FramePacing, Demand_FollowsWhatIsRunning) {
          },
          1},
         {"a condition polled every frame", [](engine::World&, Sleeper& s) { s.StartRoutine(s.Poll()); }, 0},
+        {"a callback not yet come",
+         [](engine::World&, Sleeper& s) { s.StartRoutine(s.AwaitCallback(std::make_shared<bool>(false))); }, kInf},
+        {"a callback not yet come beside a real-time wait",
+         [](engine::World&, Sleeper& s) {
+             s.StartRoutine(s.AwaitCallback(std::make_shared<bool>(false)));
+             s.StartRoutine(s.WaitReal(0.5f));
+         },
+         0.5},
         {"a tween", [](engine::World&, Sleeper& s) { engine::tween::MoveLocal(&s.object(), {1, 0, 0}, 5); }, 0},
         {"a delayed call", [](engine::World&, Sleeper& s) { engine::tween::DelayedCall(5, [] {}, &s.object()); }, 0},
         {"a held touch", [](engine::World& w, Sleeper&) { w.input().PointerDown(0, {10, 10}); }, 0},
@@ -113,6 +129,31 @@ TEST_F(FramePacing, Demand_NamesTheComponentWhoseRoutineDecides) {
     d = engine::NextFrameDemand(*world);
     EXPECT_EQ(d.seconds, 0);
     EXPECT_EQ(d.routineOwner, late);
+}
+
+}  // namespace
+
+namespace {
+
+// An ad's close callback, a reply: the world sleeps while it is awaited, wants one frame as soon as
+// it comes, resumes the routine in that frame and is idle again after it.
+TEST_F(FramePacing, Demand_ACallbackWaitSleepsUntilTheCallbackThenResumesInTheNextFrame) {
+    auto* s = world->Create("Sleeper")->Add<Sleeper>();
+    auto called = std::make_shared<bool>(false);
+    s->StartRoutine(s->AwaitCallback(called));
+    Frames(3);
+    engine::FrameDemand d = engine::NextFrameDemand(*world);
+    EXPECT_TRUE(std::isinf(d.seconds)) << engine::Describe(d);
+    EXPECT_EQ(s->resumed, 0);
+
+    *called = true;  // as a callback run by the network or the input would
+    d = engine::NextFrameDemand(*world);
+    EXPECT_EQ(d.seconds, 0);
+    EXPECT_EQ(d.routineOwner, s);
+    EXPECT_NE(engine::Describe(d).find("callback"), std::string::npos) << engine::Describe(d);
+    Frames(1);
+    EXPECT_EQ(s->resumed, 1) << "the frame the pacer asked for resumes the routine";
+    EXPECT_TRUE(std::isinf(engine::NextFrameDemand(*world).seconds)) << engine::Describe(engine::NextFrameDemand(*world));
 }
 
 }  // namespace

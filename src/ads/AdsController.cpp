@@ -48,7 +48,7 @@ void AdsController::SetAdConfig() {
         parsed = AdConfig::Parse(engine::Resources::LoadText("Json/AdsConfig").value_or(""), &error);
     }
     if (!parsed) {
-        engine::Log::Error("ads: the ad policy table cannot be read (" + error + "); forced ads stay off");
+        engine::Log::Error("ads: the ad policy table cannot be read (" + error + "); no ads show");
         adConfig = AdConfig{};
         return;
     }
@@ -63,8 +63,7 @@ const AdsWithTypeUser* AdsController::CurrentEntry() const {
     std::string userType = UserTypeDefinition::GetUserType();
     const AdsWithTypeUser* entry = adConfig.GetConfig(userType);
     if (!entry && warnedClasses_.insert(userType).second)
-        engine::Log::Warning("ads: AdsConfig has no entry for class " + userType +
-                             "; forced ads are off for it");
+        engine::Log::Warning("ads: AdsConfig has no entry for class " + userType + "; no ads show for it");
     return entry;
 }
 
@@ -119,8 +118,8 @@ void AdsController::ShowAdsInterstitial(const std::string& ads, std::function<vo
 bool AdsController::IsAllowToShowRewardedAds(const std::string& adsName) const {
     (void)adsName;
     const AdsWithTypeUser* entry = CurrentEntry();
-    int cooldown = entry ? entry->rewardConfig.Cooldown : 0;
-    return SecondsSince(lastTimeOpenReward) > cooldown;
+    if (!entry) return false;
+    return SecondsSince(lastTimeOpenReward) > entry->rewardConfig.Cooldown;
 }
 
 void AdsController::PlayNoVideoText() {
@@ -209,7 +208,7 @@ bool AdsController::IsAllowToShowAdsBreak() const {
 }
 
 void AdsController::ShowAdsBreak(std::function<void()> OnAdsClosed) {
-    if (maxAdsController)
+    if (maxAdsController && CurrentEntry())
         maxAdsController->ShowInterstitial(std::move(OnAdsClosed));
     else if (OnAdsClosed)
         OnAdsClosed();

@@ -4,9 +4,10 @@
 // ad analytics. An interstitial's continuation always runs at once; a rewarded video's runs only
 // when the reward is earned.
 //
-// A class without an entry in the table gets no forced ad at all (interstitials, banners, the app-
-// open ad, the ad break); rewarded videos stay available to it without a cooldown, since the player
-// asks for them and they pay.
+// A class without an entry in the table gets no ad of any format: an interstitial or an ad break
+// runs its continuation at once with no ad, a rewarded request plays the no-video text and never
+// pays, and no banner, medium rectangle or app-open ad shows. A missing entry means a broken table,
+// and showing nothing is the one reading of it that cannot go wrong; the log names the class once.
 #pragma once
 
 #include <functional>
@@ -41,7 +42,8 @@ class AdsController : public PersistentSingleton<AdsController> {
     void ShowAdsRewarded(const std::string& adsID, std::function<void()> onAdsClosed);
     // Neither callback runs when no app-open ad can be shown.
     void ShowOpenAds(std::function<void()> OnShowComplete, std::function<void()> onClosed);
-    // An interstitial straight through the adapter: no policy check, no counters.
+    // An interstitial straight through the adapter: no policy check, no counters; only a class
+    // without a table entry gets no ad, and the continuation then runs at once.
     void ShowAdsBreak(std::function<void()> OnAdsClosed);
     void ShowBannerAds();
     void HideBannerAds();

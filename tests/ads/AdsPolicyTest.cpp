@@ -322,31 +322,106 @@ TEST_F(AdsPolicy, Backend_LogsEachAdLetThroughWithLevelPlacementAndClass) {
     EXPECT_TRUE(backend->impressions.empty()) << "the scripted network paid for nothing";
 }
 
-TEST_F(AdsPolicy, NoEntryForTheClass_NoForcedAdsNoCrashRewardedStays) {
-    AdConfig onlyLate;
-    onlyLate.config.push_back(OpenEntry("t04"));
-    ads->adConfig = onlyLate;
-    SetLevelNumber(2);  // class t00: no entry
-    LoadFullScreen();
-    network->Loaded(AdFormat::AppOpen, second->OpenAdsID);
+// Every format asked for twice: once with the class in the table, where it shows, and once with a
+// table that lacks the class, where nothing shows and every caller still goes on as it should.
+TEST_F(AdsPolicy, NoEntryForTheClass_NoFormatShowsAndNoCallerIsStuck) {
+    enum class Continues { Never, WhenShown, Always };
+    struct Outcome {
+        bool shown = false;
+        bool continued = false;
+    };
+    struct Case {
+        const char* format;
+        int collapsingLevel;  // the entry's levelShowCollapsingBanner
+        Continues continues;  // an app-open ad's is its OnShowComplete; banners have none
+        std::function<Outcome()> request;
+    } cases[] = {
+        {"interstitial", -1, Continues::Always,
+         [&] {
+             int before = network->ShowsOf(AdFormat::Interstitial);
+             bool continued = false;
+             ads->ShowAdsInterstitial("EndGame", [&] { continued = true; });
+             return Outcome{network->ShowsOf(AdFormat::Interstitial) > before, continued};
+         }},
+        {"rewarded video", -1, Continues::WhenShown,
+         [&] {
+             int before = network->ShowsOf(AdFormat::Rewarded);
+             int text = ads->_interactiveUI->playCount();
+             int started = PrefInfo::GetAdsRewardCount();
+             bool paid = false;
+             ads->ShowAdsRewarded("Revive", [&] { paid = true; });
+             bool shown = network->ShowsOf(AdFormat::Rewarded) > before;
+             network->Rewarded(max->MAX_Rewarded_AdUnitId);  // a reward event pays only a shown video
+             EXPECT_EQ(ads->_interactiveUI->playCount() - text, shown ? 0 : 1) << "the no-video text";
+             EXPECT_EQ(PrefInfo::GetAdsRewardCount() - started, shown ? 1 : 0);
+             return Outcome{shown, paid};
+         }},
+        {"plain banner", -1, Continues::Never,
+         [&] {
+             ads->ShowBannerAds();
+             return Outcome{BannerVisible(AdFormat::Banner), false};
+         }},
+        {"collapsible banner", 1, Continues::Never,
+         [&] {
+             ads->ShowBannerAds();
+             return Outcome{BannerVisible(AdFormat::CollapsibleBanner), false};
+         }},
+        {"medium rectangle", -1, Continues::Never,
+         [&] {
+             ads->ShowIABBanner();
+             return Outcome{BannerVisible(AdFormat::MediumRectangle), false};
+         }},
+        {"app-open ad", -1, Continues::WhenShown,
+         [&] {
+             int before = network->ShowsOf(AdFormat::AppOpen);
+             bool opened = false;
+             ads->ShowOpenAds([&] { opened = true; }, nullptr);
+             return Outcome{network->ShowsOf(AdFormat::AppOpen) > before, opened};
+         }},
+        {"ad break", -1, Continues::Always,
+         [&] {
+             int before = network->ShowsOf(AdFormat::Interstitial);
+             bool continued = false;
+             ads->ShowAdsBreak([&] { continued = true; });
+             return Outcome{network->ShowsOf(AdFormat::Interstitial) > before, continued};
+         }},
+    };
+    SetLevelNumber(2);  // class t00
+    for (const Case& c : cases) {
+        // Without the entry first: the rewarded row's reward event then meets no stored payout.
+        for (bool inTable : {false, true}) {
+            SCOPED_TRACE(std::string(c.format) + (inTable ? ", class in the table" : ", class missing"));
+            AdsWithTypeUser entry = OpenEntry("");
+            entry.levelShowCollapsingBanner = c.collapsingLevel;
+            if (inTable) {
+                ads->adConfig = EveryClass(entry);
+            } else {
+                ads->adConfig = AdConfig{};
+                entry.userType = "t04";
+                ads->adConfig.config.push_back(entry);
+            }
+            engine::Prefs::DeleteKey(PrefInfo::AdsRewardCountKey);  // stays t00, never a video watcher
+            ads->lastTimeOpenInter = ads->lastTimeOpenReward = engine::DateTime::MinValue();
+            ads->HideBannerAds();
+            ads->HideIABBanner();
+            LoadFullScreen();
+            network->Loaded(AdFormat::AppOpen, second->OpenAdsID);
+            backend->ads.clear();
+            ASSERT_EQ(ads->CurrentEntry() != nullptr, inTable);
 
-    EXPECT_EQ(ads->CurrentEntry(), nullptr);
-    EXPECT_FALSE(RequestInterstitial());
-    EXPECT_FALSE(ads->IsAllowToShowBanner());
-    EXPECT_FALSE(ads->IsAllowToShowAdsBreak());
-    ads->ShowBannerAds();
-    ads->ShowIABBanner();
-    EXPECT_FALSE(network->banners[AdFormat::Banner].visible);
-    EXPECT_FALSE(network->banners[AdFormat::MediumRectangle].visible);
-    bool opened = false;
-    ads->ShowOpenAds([&] { opened = true; }, nullptr);
-    EXPECT_FALSE(opened);
-
-    bool paid = false;
-    ads->ShowAdsRewarded("Revive", [&] { paid = true; });
-    network->Rewarded(max->MAX_Rewarded_AdUnitId);
-    EXPECT_TRUE(paid);
-    EXPECT_EQ(engine::Log::Count("no entry for class t00", engine::LogLevel::Warning), 1) << "said once";
+            Outcome got = c.request();
+            EXPECT_EQ(got.shown, inTable);
+            bool continues =
+                c.continues == Continues::Always || (c.continues == Continues::WhenShown && inTable);
+            EXPECT_EQ(got.continued, continues);
+            if (!inTable) {
+                EXPECT_TRUE(backend->ads.empty()) << "nothing shown, nothing logged";
+            }
+            CloseFullScreen();
+        }
+    }
+    EXPECT_EQ(engine::Log::Count("no entry for class", engine::LogLevel::Warning), 1) << "said once";
+    EXPECT_EQ(engine::Log::Count("no entry for class t00", engine::LogLevel::Warning), 1);
 }
 
 TEST_F(AdsPolicy, Banners_PlainBelowTheCollapsingLevelCollapsibleFromIt) {
@@ -406,7 +481,7 @@ TEST_F(AdsPolicy, Table_PackagedFileHasEveryClassAndDamagedTablesTurnForcedAdsOf
     }
 }
 
-TEST_F(AdsPolicy, Table_UnreadablePackagedTableLeavesForcedAdsOff) {
+TEST_F(AdsPolicy, Table_UnreadablePackagedTableShowsNoAds) {
     TempDir content;
     std::filesystem::create_directories(content / "Json");
     std::ofstream(content / "Json/AdsConfig.json") << "{ damaged";
@@ -414,8 +489,13 @@ TEST_F(AdsPolicy, Table_UnreadablePackagedTableLeavesForcedAdsOff) {
     ads->SetAdConfig();
     engine::Paths::SetContentPath("");
     EXPECT_TRUE(ads->adConfig.config.empty());
+    LoadFullScreen();
     EXPECT_FALSE(RequestInterstitial());
     EXPECT_FALSE(ads->IsAllowToShowBanner());
+    bool paid = false;
+    ads->ShowAdsRewarded("DailyReward", [&] { paid = true; });
+    EXPECT_EQ(network->ShowsOf(AdFormat::Rewarded), 0);
+    EXPECT_FALSE(paid);
 }
 
 TEST_F(AdsPolicy, AdBreak_ShowsWithoutThePolicyAndGivesItsCoins) {

@@ -2,8 +2,19 @@
 // the level start they guard. Built from their real templates in a real world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "ads/AdsController.h"
+#include "ads/AdsSetup.h"
+#include "ads/MaxAdsController.h"
+#include "app/SimulatedServices.h"
+#include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "progress/EnergyBarUI.h"
 #include "progress/EnergySystem.h"
@@ -68,6 +79,23 @@ class EnergyScreens : public StoreTest {
     std::string ActiveScene() {
         engine::Scene* s = world->scenes().Active();
         return s ? s->name() : "";
+    }
+    // Loads a level screen with its own controllers and returns its game controller, playing.
+    GameController* EnterLevel() {
+        world->scenes().Register("Level", [](engine::World& w, engine::Scene&) {
+            w.Create("GameController")->Add<GameController>();
+        });
+        world->scenes().Load("Level");
+        Frames(2);
+        EXPECT_NE(GameController::Instance(), nullptr);
+        controllers = world->Create("Controllers");
+        ui = controllers->Add<UIController>();
+        ui->GetLifePopup = [](engine::Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+        stage = controllers->Add<StageControl>();
+        Frames(1);
+        GameController* game = GameController::Instance();
+        if (game) game->isGamePlaying = true;
+        return game;
     }
 
     DataControl* store = nullptr;
@@ -253,23 +281,13 @@ TEST_F(EnergyScreens, OutOfEnergy_CoinsBuyOneLifeAtAHundred) {
 }
 
 TEST_F(EnergyScreens, OutOfEnergy_ARefillInALevelReplaysItWithoutSpendingTheLife) {
-    world->scenes().Register(
-        "Level", [](engine::World& w, engine::Scene&) { w.Create("GameController")->Add<GameController>(); });
-    world->scenes().Load("Level");
-    Frames(2);
-    ASSERT_NE(GameController::Instance(), nullptr);
-    controllers = world->Create("Controllers");
-    ui = controllers->Add<UIController>();
-    ui->GetLifePopup = [](engine::Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
-    controllers->Add<StageControl>();
-    Frames(1);
+    GameController* before = EnterLevel();
+    ASSERT_NE(before, nullptr);
     LevelData unfinished;
     unfinished.level = 7;
     store->SetLevelData(unfinished);
     store->SetResource(kEnergy, 0, true);
     store->SetResource(kCoins, 120, true);
-    GameController::Instance()->isGamePlaying = true;
-    GameController* before = GameController::Instance();
     ui->ShowBuyEnergyUI();
     Click(controllers->Find("OutOfEnergyPopup"), "Content/CoinButton");
     EXPECT_EQ(store->gameData.LevelData.level, -1) << "the unfinished level is forgotten";
@@ -280,6 +298,116 @@ TEST_F(EnergyScreens, OutOfEnergy_ARefillInALevelReplaysItWithoutSpendingTheLife
     EXPECT_NE(GameController::Instance(), before) << "the level was loaded again";
     EXPECT_EQ(store->GetResource(kEnergy), 1) << "replaying costs nothing";
     EXPECT_EQ(store->GetResource(kCoins), 20);
+}
+
+// The same screens with the ad services over the desktop's simulated network, whose video card
+// pays only once its countdown has run out.
+class EnergyScreensWithVideo : public EnergyScreens {
+  protected:
+    static constexpr double kVideoSeconds = 5;
+
+    void SetUp() override {
+        EnergyScreens::SetUp();
+        std::filesystem::remove(dir / platform::SimulatedAnalyticsSuite::FileName);  // a row starts afresh
+        platform::SimulatedAdsOptions options;
+        options.fill = 1;
+        options.latency = 0.5;
+        options.video = kVideoSeconds;
+        network = std::make_unique<hexstack::app::SimulatedServices>(*world, options);
+        ads = AddAdsServices(*world->Create("Services"));
+        Seconds(1.5);  // the network starts, then the first video loads
+        ASSERT_TRUE(ads->maxAdsController->IsVideoRewardAdsReady());
+    }
+    void TearDown() override {
+        network.reset();  // leaves the world before the world ends
+        EnergyScreens::TearDown();
+    }
+
+    // The "source" of every analytics event `name` the game wrote to the data folder.
+    std::vector<std::string> AdEventSources(const std::string& name) const {
+        std::vector<std::string> out;
+        std::ifstream in(dir / platform::SimulatedAnalyticsSuite::FileName);
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("name", "") == name)
+                out.push_back(j["parameters"].value("source", ""));
+        }
+        return out;
+    }
+
+    std::unique_ptr<hexstack::app::SimulatedServices> network;
+    AdsController* ads = nullptr;
+};
+
+TEST_F(EnergyScreensWithVideo, OutOfEnergy_AWatchedVideoGivesALifeAndReplaysAnEarlyCloseChangesNothing) {
+    struct Row {
+        const char* what;
+        bool inLevel;
+        double watched;  // seconds before the player closes the video
+        bool paid;
+    };
+    const Row rows[] = {
+        {"in a level, watched to the end", true, kVideoSeconds + 0.3, true},
+        {"in a level, closed after 2 s", true, 2, false},
+        {"in a level, closed just before the end", true, kVideoSeconds - 0.3, false},
+        {"at home, watched to the end", false, kVideoSeconds + 0.3, true},
+        {"at home, closed after 2 s", false, 2, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        GameController* level = nullptr;
+        if (row.inLevel) {
+            level = EnterLevel();
+            ASSERT_NE(level, nullptr);
+        }
+        LevelData unfinished;
+        unfinished.level = 7;
+        store->SetLevelData(unfinished);
+        store->SetResource(kEnergy, 0, true);
+        store->SetResource(kCoins, 0, true);
+        ui->ShowBuyEnergyUI();
+        engine::Ref<engine::Object> root = controllers->Find("OutOfEnergyPopup");
+        ASSERT_TRUE(root);
+        Frames(1);
+        Click(root.get(), "Content/AdButton");
+        const platform::SimulatedAdNetwork::Card* card = network->ads().card();
+        ASSERT_NE(card, nullptr) << "the video is on screen";
+        EXPECT_EQ(card->format, engine::AdFormat::Rewarded);
+        EXPECT_EQ(AdEventSources("track_ads_showed"),
+                  std::vector<std::string>{OutOfEnergyPopup::AdPlacement});
+        EXPECT_EQ(store->GetResource(kEnergy), 0) << "nothing before the video ends";
+
+        Seconds(row.watched);
+        network->ads().CloseCard();
+        Frames(3);
+        ASSERT_EQ(network->ads().card(), nullptr);
+        EXPECT_EQ(store->GetResource(kEnergy), row.paid ? 1 : 0);
+        EXPECT_EQ(SavedRecord()->GetResource(kEnergy), row.paid ? 1 : 0);
+        EXPECT_EQ(store->GetResource(kCoins), 0);
+        EXPECT_EQ(AdEventSources("track_ads_viewed").size(), row.paid ? 1u : 0u);
+        bool replayed = row.inLevel && row.paid;
+        EXPECT_EQ(store->gameData.LevelData.level, replayed ? -1 : 7)
+            << "a replay forgets the unfinished level";
+        if (row.inLevel) {
+            EXPECT_EQ(ActiveScene(), "Level");
+            ASSERT_NE(GameController::Instance(), nullptr);
+            EXPECT_EQ(GameController::Instance() != level, replayed) << "the level was loaded again";
+            if (!replayed) {
+                EXPECT_TRUE(level->isGamePlaying);
+            }
+        } else {
+            EXPECT_EQ(ActiveScene(), "Home");
+        }
+        if (row.paid) {
+            Seconds(0.5);
+            EXPECT_FALSE(root) << "the popup is gone";
+        } else {
+            ASSERT_TRUE(root) << "an early close leaves the popup open";
+            EXPECT_FALSE(root->Get<OutOfEnergyPopup>()->IsHiding());
+        }
+    }
 }
 
 TEST_F(EnergyScreens, LevelStart_NeedsALifeOrAnInfinitePeriodAndSpendsNothing) {

@@ -16,6 +16,7 @@ void TrackingController::WeeklyTaskTracking(const WeeklyTask& task, TaskQuestSta
 
 void TrackingController::LevelStart() {}
 void TrackingController::LevelEnd(bool) {}
+void TrackingController::LevelQuit() {}
 engine::Listeners<const TrackingController::ResourceRecord&>& TrackingController::ResourceRecords() {
     static engine::Listeners<const ResourceRecord&> watchers;
     return watchers;

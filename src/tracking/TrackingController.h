@@ -23,6 +23,8 @@ class TrackingController {
     static void WeeklyTaskTracking(const WeeklyTask& task, TaskQuestStatus status);
     static void LevelStart();
     static void LevelEnd(bool isWin);
+    // The player left a level for the home screen from the settings; the level is kept for later.
+    static void LevelQuit();
     static void ReceiveResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
     static void SpendResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
     static void FunnelStart(const std::string& funnelName);

@@ -112,15 +112,23 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     need->cornerRadius = 32;
     ui::Image* targetIcon = screen_kit::Icon(&need->object(), "TargetIcon", "target_Score", 130, {-90, 0});
     ui::Text* needText = screen_kit::Label(&need->object(), "NeedText", "0", 72, pal::Ink, {170, 110}, {80, 0});
-    screen_kit::Label(loseCard, "Offer", "Clear four stacks and go on?", 44, pal::Muted, {820, 70}, {0, 70});
+    screen_kit::Label(loseCard, "Offer", "Make room and go on?", 44, pal::Muted, {820, 70}, {0, 70});
+    // Each revive says how many stacks it clears: four for coins, two for a video.
+    auto clears = [](Object* button, const char* what, Vec2 at) {
+        ui::Text* line =
+            screen_kit::Label(button, "Clears", what, 32, pal::Cream.WithAlpha(0.85f), {360, 44}, at);
+        line->bold = false;
+    };
     ui::Button* coinRevive = screen_kit::TextButton(loseCard, "ReviveCoinButton", "", {620, 150}, {0, -80}, pal::Green);
     screen_kit::Icon(&coinRevive->object(), "Coin", "c_1", 90, {-220, 0});
-    screen_kit::Label(&coinRevive->object(), "Revive", "Revive", 52, pal::Cream, {260, 80}, {-20, 0})->effect = ui::TextEffect::Shadow;
-    ui::Text* price = screen_kit::Label(&coinRevive->object(), "Price", "", 52, pal::Cream, {160, 80}, {190, 0});
+    screen_kit::Label(&coinRevive->object(), "Revive", "Revive", 50, pal::Cream, {260, 70}, {-20, 18})->effect = ui::TextEffect::Shadow;
+    clears(&coinRevive->object(), "Clears 4 stacks", {-20, -38});
+    ui::Text* price = screen_kit::Label(&coinRevive->object(), "Price", "", 52, pal::Cream, {160, 80}, {210, 0});
     price->effect = ui::TextEffect::Shadow;
     ui::Button* videoRevive = screen_kit::TextButton(loseCard, "ReviveVideoButton", "", {620, 150}, {0, -260}, pal::Blue);
     screen_kit::Icon(&videoRevive->object(), "Video", "video", 90, {-220, 0}, pal::Cream);
-    screen_kit::Label(&videoRevive->object(), "Revive", "Free revive", 50, pal::Cream, {360, 80}, {40, 0})->effect = ui::TextEffect::Shadow;
+    screen_kit::Label(&videoRevive->object(), "Revive", "Free revive", 50, pal::Cream, {360, 70}, {40, 18})->effect = ui::TextEffect::Shadow;
+    clears(&videoRevive->object(), "Clears 2 stacks", {40, -38});
     ui::Button* giveUp = screen_kit::TextButton(loseCard, "GiveUpButton", "Give up", {420, 120}, {0, -440}, pal::Slate);
 
     ui::RectTransform* confettiSpot = ui::MakeRect(content, "Confetti", {0.5f, 1}, {0.5f, 1}, {10, 10}, {0, -120});

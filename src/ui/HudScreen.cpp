@@ -182,6 +182,10 @@ BoosterInstructionTab* BuildInstructionTab(Object* hudRoot, int sortOrder) {
     tab->instructionText = instruction;
     tab->headerText = header;
     tab->icon = icon;
+    // Put away until a booster first asks for it, as it is after each use. An inactive object's
+    // components are created only when it first shows, so the group is wired here for that first Show.
+    tab->canvasGroup = group;
+    f.root->SetActive(false);
     return tab;
 }
 

@@ -60,6 +60,7 @@ void SettingPopup::Restart() {
 
 void SettingPopup::BackToHome() {
     auto leave = [] {
+        TrackingController::LevelQuit();
         if (GameController* game = GameController::Instance()) game->SaveCurrentData();
         if (StageControl* stage = StageControl::Instance()) stage->BackToHome();
     };

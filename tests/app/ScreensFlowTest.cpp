@@ -101,18 +101,24 @@ std::string ExpectText(const std::string& screen, const std::string& path, const
     return "expect ui.screens." + screen + ".texts[\"" + path + "\"] \"\\\"" + text + "\\\"\"\n";
 }
 
+// Level 1 on seed 7: five drops that clear three stacks of ten, 30 points, the level's goal.
+const char* kWinLevelOne =
+    "drag slot:1 cell:8\nwait 3\n"
+    "drag slot:3 cell:5\nwait 3\n"
+    "drag slot:2 cell:0\nwait 3\n"
+    "drag slot:1 cell:3\nwait 3\n"
+    "drag slot:2 cell:6\nwait 4\n";
+
 TEST_F(ScreensFlow, FirstStart_WinsLevelOneThenHomeShowsLevelTwo) {
     std::string script =
         "wait 14\n"
         "expect scenes.active Game\n" +
         ExpectText("GameplayUI", "Content/Header/LevelTitle", "Level 1") +
         "expect level.playing true\n"
-        // Five drops that clear three stacks of ten: 30 points, the level's goal.
-        "drag slot:1 cell:8\nwait 3\n"
-        "drag slot:3 cell:5\nwait 3\n"
-        "drag slot:2 cell:0\nwait 3\n"
-        "drag slot:1 cell:3\nwait 3\n"
-        "drag slot:2 cell:6\nwait 4\n"
+        // The HUD is the front screen in play: the booster hint is put away until a booster needs it.
+        "expect ui.top GameplayUI\n"
+        "expect ui.open \"[\\\"GameplayUI\\\"]\"\n" +
+        kWinLevelOne +
         "expect ui.top EndUI\n" +
         ExpectText("EndUI", "Content/WinPanel/Ribbon/Title", "LEVEL 1 COMPLETED") +
         ExpectText("EndUI", "Content/WinPanel/Coins/Value", "5") +
@@ -133,6 +139,46 @@ TEST_F(ScreensFlow, FirstStart_WinsLevelOneThenHomeShowsLevelTwo) {
         ExpectText("HomeCanvas", "LevelText", "Level 2");
     RunResult r = Run(script);
     EXPECT_EQ(r.code, 0) << r.output;
+}
+
+// With ads filling, the first scene change shows an app-open ad, closed through its button.
+const char* kStartWithAppOpenAd = "wait 8\nad wait\nad close\nwait 4\n";
+
+TEST_F(ScreensFlow, WinByVideo_DoublesThePayoutWhenTheRewardScreenIsCollected) {
+    std::string script = std::string(kStartWithAppOpenAd) + "wait 2\n" + kWinLevelOne +
+                         "expect ui.top EndUI\n"
+                         // The shell has paid the win once before the panel opens.
+                         "expect store.resources.c_1 5\n"
+                         "expect store.resources.c_5 30\n"
+                         "ad wait rewarded\n"
+                         "tap ui:\"Double it\"\n"
+                         "expect adNetwork.card.format rewarded\n"
+                         "ad wait\nad close\nwait 1\n"
+                         // The reward screen shows the second payout; nothing is credited until Collect.
+                         "expect ui.top RewardUI\n" +
+                         ExpectText("RewardUI", "Content/States/Items2/Slot0/Value", "30") +
+                         ExpectText("RewardUI", "Content/States/Items2/Slot1/Value", "5") +
+                         "expect store.resources.c_1 5\n"
+                         "expect store.resources.c_5 30\n"
+                         "tap ui:Collect\nwait 6\n"
+                         "expect scenes.active Home\n"
+                         "expect store.resources.c_1 10\n"
+                         "expect store.resources.c_5 60\n"
+                         "expect store.LevelIndex 1\n" +
+                         ExpectText("HomeCanvas", "LevelText", "Level 2") +
+                         ExpectText("HomeCanvas", "TopBar/Coins/Value", "10") +
+                         ExpectText("HomeCanvas", "TopBar/Hammers/Value", "60");
+    RunResult r = Run(script, "--ads fill=1");
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The video was asked for under the double payout's placement.
+    std::ifstream events(dir / "data" / "analytics-suite.jsonl");
+    bool viewed = false;
+    for (std::string line; std::getline(events, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        viewed = viewed || (e.value("name", "") == "track_ads_viewed" &&
+                            e["parameters"].value("source", "") == "AdsNextX2");
+    }
+    EXPECT_TRUE(viewed);
 }
 
 // The board of the isolated-cells level as the test expects it: pieces per cell.
@@ -182,8 +228,6 @@ private:
     std::vector<int> used_;
 };
 
-// With ads filling, the first scene change shows an app-open ad, closed through its button.
-const char* kStartWithAppOpenAd = "wait 8\nad wait\nad close\nwait 4\n";
 const char* kLosePanelTitle = "Content/LosePanel/Ribbon/Title";
 const char* kRevivePrice = "Content/LosePanel/ReviveCoinButton/Price";
 
@@ -196,6 +240,9 @@ TEST_F(ScreensFlow, Revive_CoinPricesRiseByRevivesBoughtAndEachClearsTheFourTall
       << board.ExpectCells() << board.FillUp() << "wait 1\n"
       << "expect ui.top EndUI\n"
       << ExpectText("EndUI", kLosePanelTitle, "OUT OF SPACE")
+      // Each revive says what it clears: four stacks for coins, two for a video.
+      << ExpectText("EndUI", "Content/LosePanel/ReviveCoinButton/Clears", "Clears 4 stacks")
+      << ExpectText("EndUI", "Content/LosePanel/ReviveVideoButton/Clears", "Clears 2 stacks")
       << "expect level.playing false\n";
     // Coin revives and, between them, two by video, which do not move the price on.
     const char* plan = "CCVCCCVCC";
@@ -340,7 +387,36 @@ TEST_F(ScreensFlow, SettingsHome_KeepsTheLevelAndPlayContinuesIt) {
                          "expect waiting.2.offered true\n"
                          "expect waiting.0.offered false\n";
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
-    EXPECT_EQ(r.code, 0) << r.output;
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The interstitial on the way home was asked for under its own placement, once.
+    nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "data" / "prefs.json"));
+    EXPECT_EQ(prefs["int"].value("CountAdsBackToHome", 0), 1) << prefs.dump();
+}
+
+TEST_F(ScreensFlow, EndScreen_SwapsTheBannerForTheMediumRectangleWhileOpen) {
+    WriteSave(OnLevel(4, 1000));
+    IsolatedBoard board;
+    board.heights = {2, 5, 4, 0, 0, 0};
+    std::string script = std::string(kStartWithAppOpenAd) + "tap ui:Play\nwait 4\n";
+    script += "dump " + DumpPath("play.json") + "\n" + board.FillUp() + "wait 1\nexpect ui.top EndUI\n";
+    script += "dump " + DumpPath("lost.json") + "\n";
+    script += "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\nwait 2\nexpect level.playing true\n";
+    script += "dump " + DumpPath("revived.json") + "\n";
+    RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
+    ASSERT_EQ(r.code, 0) << r.output;
+    struct Row {
+        const char* dump;
+        bool banner, mediumRectangle;
+    } rows[] = {{"play.json", true, false}, {"lost.json", false, true}, {"revived.json", true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dump);
+        nlohmann::json shown = Dump(row.dump)["ads"]["onScreen"];
+        auto has = [&](const char* format) {
+            return std::find(shown.begin(), shown.end(), format) != shown.end();
+        };
+        EXPECT_EQ(has("banner"), row.banner) << shown.dump();
+        EXPECT_EQ(has("medium_rectangle"), row.mediumRectangle) << shown.dump();
+    }
 }
 
 TEST_F(ScreensFlow, DeveloperControls_OnlyWithDev) {
@@ -350,6 +426,11 @@ TEST_F(ScreensFlow, DeveloperControls_OnlyWithDev) {
                           "expect ui.top EndUI\n" +
                           ExpectText("EndUI", "Content/WinPanel/Ribbon/Title", "LEVEL 1 COMPLETED") +
                           "expect store.resources.c_5 30\n";  // the first target's goal, paid by the control
+    // Next goes home, where the developer row (level jump, coins) shows too.
+    withDev += "tap ui:Next\nwait 5\n"
+               "expect scenes.active Home\n"
+               "expect ui.screens.HomeCanvas.buttons[\"DevControls/LevelSkip\"].interactable true\n"
+               "expect ui.screens.HomeCanvas.buttons[\"DevControls/Add1000Coin\"].interactable true\n";
     RunResult r = Run(withDev, "--dev");
     EXPECT_EQ(r.code, 0) << r.output;
 
@@ -358,4 +439,16 @@ TEST_F(ScreensFlow, DeveloperControls_OnlyWithDev) {
     r = Run("wait 14\n" + hudNext);
     EXPECT_EQ(r.code, 1) << "without --dev the control is not there";
     EXPECT_NE(r.output.find("'Content/Header/DevNextLevel' not found"), std::string::npos) << r.output;
+
+    // A player past level 1 starts at home: no developer row there either.
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    WriteSave(OnLevel(2, 0));
+    r = Run("wait 14\nexpect scenes.active Home\ndump " + DumpPath("home.json") + "\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json home = Dump("home.json")["ui"]["screens"]["HomeCanvas"];
+    ASSERT_TRUE(home["buttons"].contains("PlayButton")) << home.dump();
+    for (const char* part : {"buttons", "texts"})
+        for (const auto& [path, value] : home[part].items())
+            EXPECT_NE(path.rfind("DevControls", 0), 0u) << part << ": " << path;
 }

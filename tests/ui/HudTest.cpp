@@ -213,6 +213,27 @@ TEST_F(HudTest, EndScreen_WinNamesTheFinishedLevelThenRaisesAndKeepsTheIndex) {
     EXPECT_EQ(end->pieceGet->text, "44");
 }
 
+TEST_F(HudTest, EndScreen_TheFiftiethLevelIsNamedAndPostGameWinsAreChallenges) {
+    // The title is filled before the index rises: finishing level 50 (index 49) still names it, and
+    // only a win made in post-game (index 50 or more) is a challenge.
+    struct Row {
+        int levelIndex;
+        const char* title;
+        int levelIndexAfter;  // post-game counts on in its own index, the stored one stays
+    } rows[] = {{49, "LEVEL 50 COMPLETED", 50}, {50, "LEVEL CHALLENGE", 50}, {57, "LEVEL CHALLENGE", 57}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.levelIndex);
+        store->gameData.LevelIndex = row.levelIndex;
+        ui->ShowEndGame(true);
+        Seconds(0.6);
+        EndUI* end = ui->endUI.get();
+        ASSERT_NE(end, nullptr);
+        EXPECT_FLOAT_EQ(end->winGroup->alpha, 1);
+        EXPECT_EQ(end->textLevelEndGame->text, row.title);
+        EXPECT_EQ(store->gameData.LevelIndex, row.levelIndexAfter);
+    }
+}
+
 namespace {
 
 // Stands in for a booster behind a button: counts the triggers.
@@ -292,11 +313,14 @@ TEST_F(BoosterBarTest, BoosterMode_TheHintReplacesTheBarsUntilTheBoosterIsUsed) 
     BoosterButton* button = HammerSlot(6);
     GameplayUI* hud = ui->gameplayUI.get();
     Seconds(2.6);
+    BoosterInstructionTab* tab = hud->boosterInstructionTab;
+    EXPECT_FALSE(tab->object().activeSelf()) << "put away until the first booster";
     game->isHammer = true;
     hud->ShowBoosterInfo(booster->info);
     Seconds(0.3);
-    BoosterInstructionTab* tab = hud->boosterInstructionTab;
     EXPECT_TRUE(tab->IsShown());
+    ASSERT_NE(tab->canvasGroup, nullptr);
+    EXPECT_FLOAT_EQ(tab->canvasGroup->alpha, 1.0f) << "the first showing is seen";
     EXPECT_EQ(tab->headerText->text, "Hammer");
     EXPECT_EQ(tab->instructionText->text, "Tap a stack to break it.");
     EXPECT_EQ(tab->icon->icon, "b_1");

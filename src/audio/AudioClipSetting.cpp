@@ -34,3 +34,9 @@ const AudioClipSetting& AudioClipSetting::Default() {
     }();
     return table;
 }
+
+engine::AudioClipRef AudioClipSetting::PieceTransfer() {
+    static const engine::AudioClipRef clip =
+        std::make_shared<engine::AudioClip>("PieceTransfer", synth::kSampleRate, synth::RenderPieceTransfer);
+    return clip;
+}

@@ -21,4 +21,8 @@ public:
     // The game's table: one synthesised clip per name. Built once per process (the clips are
     // immutable and their samples are made on first play).
     static const AudioClipSetting& Default();
+
+    // The transfer sound every piece carries as its own ("PieceTransfer", synth::RenderPieceTransfer);
+    // one clip shared by all pieces.
+    static engine::AudioClipRef PieceTransfer();
 };

@@ -59,6 +59,11 @@ void AudioController::PlaySfx(AudioClipName clipName, float pitch) {
         engine::Log::Debug(std::string("no clip for ") + AudioClipNameText(clipName));
         return;
     }
+    PlaySfx(clip, pitch);
+}
+
+void AudioController::PlaySfx(const engine::AudioClipRef& clip, float pitch) {
+    if (isSfxMute || !clip) return;
     // The pitch belongs to the source, as the game's sequences expect.
     sfxSource.pitch = pitch;
     sfxSource.PlayOneShot(clip);

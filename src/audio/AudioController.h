@@ -53,6 +53,9 @@ public:
     void Vibration(bool value);
 
     void PlaySfx(AudioClipName clipName, float pitch = 1.0f);
+    // A sound that belongs to a component rather than to the clip table (a piece's transfer sound),
+    // on the same effects source under the same switch.
+    void PlaySfx(const engine::AudioClipRef& clip, float pitch = 1.0f);
     void PlaySfxDelay(AudioClipName clipName, float time, float pitch = 1.0f);
     void PlayMusic(AudioClipName clip, bool isLoop = true);
     void PauseMusic();

@@ -126,6 +126,13 @@ int Peak(const std::vector<int16_t>& samples) {
     return p;
 }
 
+std::vector<int16_t> RenderPieceTransfer(int rate) {
+    Buffer b(rate, 0.09);
+    b.Tone(0, 0.09, 1250, 1050, 0.6, Wave::Soft, 0.001, 0.025);
+    b.Noise(0, 0.012, 0.2, 5000, 0.003, false, 41);
+    return b.Finish(0.6);
+}
+
 std::vector<int16_t> Render(AudioClipName name, int rate) {
     switch (name) {
         case AudioClipName::ButtonClick: {

@@ -1,5 +1,6 @@
 #include "puzzle/PiecePro.h"
 
+#include "audio/AudioController.h"
 #include "engine/Tween.h"
 #include "puzzle/GameController.h"
 
@@ -35,5 +36,5 @@ void PiecePro::DoBreakAnimation() {
 
 void PiecePro::PlayAudio(float pitch) {
     audioSource.pitch = pitch;
-    ++audioSource.plays;
+    if (AudioController* audio = AudioController::Instance()) audio->PlaySfx(audioSource.clip, pitch);
 }

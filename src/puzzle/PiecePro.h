@@ -7,14 +7,15 @@
 #include "engine/Math.h"
 #include "engine/MeshRenderer3D.h"
 #include "engine/Object.h"
+#include "engine/platform/AudioOutput.h"
 
 class PiecePro : public engine::Component {
 public:
-    // The piece's own sound: the clip belongs to the piece template, so only the pitch and the number
-    // of plays are kept here for the sound output to read.
+    // The piece's own sound: its clip (the piece template gives every piece the transfer tick) and
+    // the pitch it last played at.
     struct AudioSource {
+        engine::AudioClipRef clip;
         float pitch = 1;
-        int plays = 0;
     };
 
     int id = -1;  // colour id; -1 until set
@@ -31,6 +32,7 @@ public:
     void SetLayer(int layer);
     void SetCollider(bool enabled);
     void DoBreakAnimation();
+    // Plays the piece's sound at `pitch` on the game's effects source, when sound effects are on.
     void PlayAudio(float pitch);
 
     void OnStart() override;

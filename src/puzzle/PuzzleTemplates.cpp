@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleTemplates.h"
 
+#include "audio/AudioClipSetting.h"
 #include "engine/Collider.h"
 #include "engine/MeshRenderer3D.h"
 #include "engine/TextMesh3D.h"
@@ -26,6 +27,7 @@ engine::Object* MakePieceObject(engine::Object* parent) {
     piece->holder = holder;
     piece->collider = collider;
     piece->breakAnimation = BoardLook::BreakFlash();
+    piece->audioSource.clip = AudioClipSetting::PieceTransfer();
     return o;
 }
 

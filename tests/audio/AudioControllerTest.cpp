@@ -199,6 +199,13 @@ TEST_F(Audio, Clips_EveryNameHasItsOwnAudibleSound) {
     }
     EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kAudioClipNameCount));
     EXPECT_EQ(table.GetAudioClip(static_cast<AudioClipName>(99)), nullptr);
+    // The pieces' own transfer tick: short, audible, unlike every named clip, one clip for all.
+    engine::AudioClipRef tick = AudioClipSetting::PieceTransfer();
+    ASSERT_TRUE(tick);
+    EXPECT_EQ(tick, AudioClipSetting::PieceTransfer());
+    EXPECT_LT(tick->Seconds(), 0.2);
+    EXPECT_GT(synth::Peak(tick->Samples()), 10000);
+    EXPECT_TRUE(distinct.insert(tick->Samples()).second);
 }
 
 TEST_F(Audio, Clips_TheMusicLoopJoinsWithoutAClick) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Tween.h"
+#include "puzzle/PlayTestSupport.h"
 #include "puzzle/PuzzleTestSupport.h"
 #include "puzzle/SpriteManager.h"
 #include "puzzle/TileContainer.h"
@@ -19,13 +20,24 @@ std::unique_ptr<SimSession> Started(const char* json) {
     return session;
 }
 
-TEST(Effects, TransferredPiecesLandInOrderUprightWithARisingPitch) {
-    // Cell 0 has two colours, the placed stack one: cell 0 gives its three pieces of colour 2.
-    auto session = Started(R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0]}]},
-        "stacks": ["2"]})");
-    std::string error;
-    ASSERT_TRUE(session->Apply({1, 1}, &error)) << error;
-    Tile* tile = session->board()->Cell(1)->tile;
+// Cell 0 has two colours, the placed stack one: cell 0 gives its three pieces of colour 2.
+const char* kThreeFly = R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0]}]},
+    "stacks": ["2"]})";
+
+// The pitches of the piece ticks the sound output was asked to play, in order.
+std::vector<float> TransferTicks(const platform::RecordingAudioOutput& out) {
+    std::vector<float> pitches;
+    for (const auto& call : out.calls())
+        if (call.what == "effect" && call.clip == "PieceTransfer") pitches.push_back(call.pitch);
+    return pitches;
+}
+
+class TransferSound : public PlayTest {};
+
+TEST_F(TransferSound, TransferredPiecesLandInOrderUprightEachPlayingItsTickAtARisingPitch) {
+    ASSERT_NO_FATAL_FAILURE(Start(kThreeFly));
+    ASSERT_NO_FATAL_FAILURE(Play(PlaceMove(1, 1)));
+    Tile* tile = Cell(1)->tile;
     ASSERT_EQ(Ids(tile), (std::vector<int>{2, 2, 2, 2}));
     for (int k = 0; k < 4; ++k) {
         PiecePro* p = tile->piecePros[static_cast<std::size_t>(k)];
@@ -33,14 +45,21 @@ TEST(Effects, TransferredPiecesLandInOrderUprightWithARisingPitch) {
         EXPECT_NEAR(p->object().localPosition().x, 0, 1e-4f);
         engine::Quat q = p->Holder()->localRotation();
         EXPECT_TRUE(q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1) << "the flip is reset";
-        if (k > 0) {
-            // The k-th flown piece played its sound at 1 + 0.1 (k - 1).
-            EXPECT_EQ(p->audioSource.plays, 1);
-            EXPECT_NEAR(p->audioSource.pitch, 1.0f + 0.1f * (k - 1), 1e-5f);
-        }
     }
-    EXPECT_EQ(tile->piecePros[0]->audioSource.plays, 0);  // the placed piece did not fly
-    EXPECT_EQ(Ids(session->board()->Cell(0)->tile), std::vector<int>{1});
+    // One tick per flown piece as its flip ends, through the game's effects source; the placed piece
+    // did not fly.
+    std::vector<float> ticks = TransferTicks(*sounds);
+    ASSERT_EQ(ticks.size(), 3u);
+    for (std::size_t k = 0; k < ticks.size(); ++k) EXPECT_NEAR(ticks[k], 1.0f + 0.1f * static_cast<float>(k), 1e-5f);
+    EXPECT_EQ(Ids(Cell(0)->tile), std::vector<int>{1});
+}
+
+TEST_F(TransferSound, IsSilentWithSoundEffectsOff) {
+    ASSERT_NO_FATAL_FAILURE(Start(kThreeFly));
+    AudioController::Instance()->SFX(false);
+    ASSERT_NO_FATAL_FAILURE(Play(PlaceMove(1, 1)));
+    EXPECT_EQ(Ids(Cell(1)->tile), (std::vector<int>{2, 2, 2, 2})) << "the pieces still fly";
+    EXPECT_TRUE(TransferTicks(*sounds).empty());
 }
 
 TEST(Effects, CountLabelsShowTheHeadCountAboveTheStackAndHideWhenEmpty) {

@@ -12,6 +12,7 @@
 #include "puzzle/ConfigLoader.h"
 #include "puzzle/LevelBaker.h"
 #include "puzzle/LevelDescription.h"
+#include "puzzle/ObstacleTemplates.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void CheckGeometry(const LevelBoard& board, std::vector<std::string>& faults) {
 }
 
 void CheckCells(const LevelResource& level, std::optional<int> colorCount, std::vector<std::string>& faults) {
-    const int goal = level.levelInformation.GetGoalScore();
+    const int goal = level.levelInformation.DesignedGoalScore();
     for (const LevelCell& c : level.board.cells) {
         const std::string name = Cell(c.id);
         if (HasLockNumber(c.type) && c.lockNumber < 1)
@@ -177,7 +178,13 @@ void CheckCells(const LevelResource& level, std::optional<int> colorCount, std::
         if (c.type == PlatType::Lock && goal > 0 && c.lockNumber >= goal)
             faults.push_back(name + " is a score lock that opens above " + std::to_string(c.lockNumber) +
                              ", not below the score goal " + std::to_string(goal) +
-                             "; play stops at the goal");
+                             "; the score goal should be the last thing reached");
+        if ((c.type == PlatType::WoodLock || c.type == PlatType::IceLock) && c.lockNumber > kMaxCoverPieces)
+            faults.push_back(name + " (" + std::string(PlatTypeName(c.type)) + ") has lockNumber " +
+                             std::to_string(c.lockNumber) + ", more than the " +
+                             std::to_string(kMaxCoverPieces) +
+                             (c.type == PlatType::WoodLock ? " planks" : " ice layers") +
+                             " a cell can show; use " + std::to_string(kMaxCoverPieces) + " or fewer");
         if (c.type == PlatType::ColorLock) {
             if (c.requiredColor < 0 || !InColors(c.requiredColor, colorCount))
                 faults.push_back(name + " is a ColorLock whose requiredColor " +
@@ -239,7 +246,7 @@ void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
         if (weightOf(u.newColor) > 0) generated.insert(u.newColor);
 
     int scoreTargets = 0;
-    const int goal = info.GetGoalScore();
+    const int goal = info.DesignedGoalScore();
     const int locks = OpenableLocks(level.board);
     for (std::size_t k = 0; k < info.condition.size(); ++k) {
         const WinCondition& w = info.condition[k];
@@ -267,7 +274,7 @@ void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
                 if (goal > 0 && w.goalScore >= goal)
                     faults.push_back(name + " (CollectColor) needs " + std::to_string(w.goalScore) +
                                      " pieces, not fewer than the score goal " + std::to_string(goal) +
-                                     "; play stops at the goal");
+                                     "; the score goal should be the last thing reached");
                 break;
             case LevelTarget::OpenLocker:
             case LevelTarget::OpenAllLocker: {

@@ -54,7 +54,7 @@ bool ParsePieceIds(std::string_view text, std::vector<int>& ids, std::string* er
     }
 }
 
-int LevelInformation::GetGoalScore() const {
+int LevelInformation::DesignedGoalScore() const {
     for (const WinCondition& c : condition)
         if (c.target == LevelTarget::Score) return c.goalScore;
     return -1;

@@ -73,10 +73,10 @@ struct LevelInformation {
     int maxcolorStart = 3;  // not read
     LevelDifficulty levelDifficulty = LevelDifficulty::Easy;
 
-    // The goal of the first Score target as designed (a main level's remaining goal at score 0);
-    // -1 when the level has none. Post-game levels replace every goal by the story chapter's, which
-    // the target code applies on top of this.
-    int GetGoalScore() const;
+    // The goal of the first Score target as designed; -1 when the level has none. This is the goal a
+    // main level plays to; post-game levels replace every goal by the story chapter's, so the goal
+    // in play is GameController::GetGoalScore (the remaining goal at score 0), not this.
+    int DesignedGoalScore() const;
 
     // The lookups below take the current score (the Score target's progress). Entries are tried in
     // list order and the first that applies wins, so tables list their later thresholds first.

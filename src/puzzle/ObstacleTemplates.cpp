@@ -21,10 +21,7 @@ using engine::Object;
 
 namespace {
 
-// More planks or layers than this would not read on a tile; a bigger counter still counts down on
-// its label.
-constexpr int kMaxCoverPieces = 6;
-
+// A bigger counter (which the level check rejects) would still count down on its label.
 int CoverPieces(int lockNumber) {
     return std::clamp(lockNumber, 1, kMaxCoverPieces);
 }

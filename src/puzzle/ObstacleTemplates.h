@@ -11,6 +11,10 @@ class Object;
 class PlatformPiece;
 class PlatformState;
 
+// Most planks or ice layers a cover shows; more would not read on a tile. Levels keep wood and ice
+// counters within it (`hexstack levels --check`), so every clear beside a cover takes one away.
+inline constexpr int kMaxCoverPieces = 6;
+
 // Adds the state for `type` to the cell (and to its `states`) and returns it; none for types that
 // have no state of their own (Open, None, and RainbowLock, whose counter works without a look).
 // `lockNumber` is the designed counter: a wood lock gets one plank and an ice lock one layer per

@@ -83,6 +83,8 @@ TEST(levelsCheck, EachBrokenFixtureIsReportedWithItsLevelAndFault) {
         {"size-of-map-two-entries", "Level 2", "sizeOfMap has 2 entries; it needs 3"},
         {"difficulty-text", "Level 2", "levelDifficulty \"normal\" is not Easy, Normal or Hard"},
         {"level-missing", "Level 3", "missing, but levels run to 4"},
+        {"wood-above-cover-cap", "Level 2",
+         "cell 6 (WoodLock) has lockNumber 7, more than the 6 planks a cell can show"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fixture);
@@ -115,6 +117,12 @@ TEST(levelsCheck, LevelRulesNameWhatIsWrong) {
     } rows[] = {
         {"score lock at the goal", [](LevelResource& l) { l.board.cells[0].lockNumber = 60; },
          "cell 0 is a score lock that opens above 60, not below the score goal 60"},
+        {"ice above the cover cap",
+         [](LevelResource& l) {
+             l.board.cells[3].type = PlatType::IceLock;
+             l.board.cells[3].lockNumber = 9;
+         },
+         "cell 3 (IceLock) has lockNumber 9, more than the 6 ice layers a cell can show"},
         {"lock that opens at once", [](LevelResource& l) { l.board.cells[10].lockNumber = 0; },
          "cell 10 (ColorLock) has lockNumber 0, so it opens at once"},
         {"colour lock without a colour", [](LevelResource& l) { l.board.cells[10].requiredColor = -1; },

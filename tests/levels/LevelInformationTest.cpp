@@ -123,7 +123,7 @@ TEST(levelsInformation, GoalScoreIsTheFirstScoreTargetsGoal) {
     for (const auto& row : rows) {
         LevelInformation info;
         info.condition = row.targets;
-        EXPECT_EQ(info.GetGoalScore(), row.goal);
+        EXPECT_EQ(info.DesignedGoalScore(), row.goal);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(levelsInformation, AbsentKeysKeepTheDefaults) {
     EXPECT_EQ(info.maxcolorStart, 3);
     EXPECT_EQ(info.levelDifficulty, LevelDifficulty::Easy);
     EXPECT_TRUE(info.sizeOfMap.empty());
-    EXPECT_EQ(info.GetGoalScore(), 50);
+    EXPECT_EQ(info.DesignedGoalScore(), 50);
 }
 
 TEST(levelsInformation, AWrongValueIsReportedWithItsKey) {

@@ -23,7 +23,7 @@ TEST(levelsResource, Level7LoadsLevel7sRecord) {
     EXPECT_EQ(info.condition[0], (WinCondition{LevelTarget::CollectColor, 15, 3}));
     EXPECT_EQ(info.condition[1], (WinCondition{LevelTarget::Score, 90, -1}));
     EXPECT_EQ(info.condition[2], (WinCondition{LevelTarget::OpenAllLocker, 2, -1}));
-    EXPECT_EQ(info.GetGoalScore(), 90);
+    EXPECT_EQ(info.DesignedGoalScore(), 90);
     EXPECT_EQ(info.unlockColorConditions, (std::vector<UnlockColorCondition>{{0, 1}, {0, 3}, {12.5f, 2}}));
     EXPECT_EQ(info.columnRatios, (std::vector<ColumnRatio>{{40, 5, 6, 7}, {0, 8, 9, 0}}));
     EXPECT_EQ(info.colorAppearances, (std::vector<int>{0, 11, 12, 13}));

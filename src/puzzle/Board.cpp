@@ -146,15 +146,18 @@ void Board::LoadDataPlat(const std::vector<std::vector<int>>& ids, const LevelDa
         if (PlatformPiece* cell = Cell(cellId); cell && cell->platType != PlatType::Open) cell->Unlock();
 }
 
-bool Board::LoadDataLocker(const std::vector<std::string>& locker) {
+int Board::LoadDataLocker(const std::vector<std::string>& locker) {
     std::vector<std::pair<int, int>> pairs;
+    int skipped = 0;
     for (const std::string& entry : locker) {
         auto cut = entry.find('_');
         int cellId = 0, number = 0;
         if (cut == std::string::npos || !ParseInt(std::string_view(entry).substr(0, cut), cellId) ||
             !ParseInt(std::string_view(entry).substr(cut + 1), number)) {
-            engine::Log::Warning("locker entry \"" + entry + "\" is not CELL_NUMBER; the saved locks are not restored");
-            return false;
+            // One damaged entry costs only its own cell's counter; that cell keeps its designed one.
+            engine::Log::Warning("locker entry \"" + entry + "\" is not CELL_NUMBER; skipped");
+            ++skipped;
+            continue;
         }
         pairs.emplace_back(cellId, number);
     }
@@ -166,7 +169,7 @@ bool Board::LoadDataLocker(const std::vector<std::string>& locker) {
                 if (PlatformState* state = cell->GetState(cell->platType)) state->OnRestoreLevel(number);
                 break;
             }
-    return true;
+    return skipped;
 }
 
 // --- queries -----------------------------------------------------------------------------------

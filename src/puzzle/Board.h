@@ -73,8 +73,9 @@ public:
     std::vector<std::string> GetPlatformData() const;
     std::vector<std::string> GetLockerData() const;
     void LoadDataPlat(const std::vector<std::vector<int>>& ids, const LevelData& data);
-    // False when a string is malformed; nothing is applied then.
-    bool LoadDataLocker(const std::vector<std::string>& locker);
+    // Gives each listed cell its saved lock number. A malformed string is skipped with a warning and
+    // the rest still apply; returns how many were skipped.
+    int LoadDataLocker(const std::vector<std::string>& locker);
 
     // --- queries ---
     std::vector<PlatformPiece*> GetAvaiablePiece() const;

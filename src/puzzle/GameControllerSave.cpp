@@ -69,7 +69,9 @@ void GameController::LoadWinCondition(const LevelData& data) {
 }
 
 void GameController::LoadLocker(const std::vector<std::string>& locker) {
-    if (!board || !board->LoadDataLocker(locker)) return;
+    if (!board) return;
+    board->LoadDataLocker(locker);
+    // Score locks open from the restored score whatever the saved counters held.
     board->CheckUnlock(GetCurrentScore());
 }
 

@@ -3,6 +3,7 @@
 // level, and the booster table in the content.
 #include <gtest/gtest.h>
 
+#include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
@@ -242,6 +243,84 @@ TEST_F(PlayTest, ARerollWhileTheNextSetIsStillBeingDealtLeavesOnlyTheNewSet) {
         EXPECT_EQ(child->ChildCount(), 2) << "no half-dealt stack left behind";
         EXPECT_TRUE(StackIsSound(t));
     }
+}
+
+// --- sounds ------------------------------------------------------------------------------------
+
+// Each booster sounds once when it does its work, and not at all when it is cancelled.
+struct SoundCase {
+    const char* name;
+    SimMove move;
+    const char* sound;  // the one booster sound heard, or "" for none
+};
+
+class BoosterSounds : public PlayTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(BoosterSounds, PlayOnlyForTheBoosterThatDidItsWork) {
+    const SoundCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(kSmallBoard));
+    ASSERT_NO_FATAL_FAILURE(Play(c.move));
+    for (const char* sound : {"HammerBooster", "SwapBooster", "RerollBooster"})
+        EXPECT_EQ(Count(sound), std::string(sound) == c.sound ? 1 : 0) << sound;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boosters, BoosterSounds,
+    ::testing::Values(SoundCase{"HammerSmashingAStack", HammerMove(0), "HammerBooster"},
+                      SoundCase{"HammerCancelledOnAnEmptyCell", HammerMove(3), ""},
+                      SoundCase{"SwapOfTwoStacks", SwapMove(0, 1), "SwapBooster"},
+                      SoundCase{"SwapLetGoWhereItStarted", SwapMove(0, 0), ""},
+                      SoundCase{"Reroll", RerollMove(), "RerollBooster"}),
+    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+// --- a hammer on a stack being cleared ----------------------------------------------------------
+
+// Presses and releases the pointer on a cell, as a finger tap.
+void TapCell(SimSession& session, int cell) {
+    engine::Camera* cam = engine::Camera::Main(session.world());
+    ASSERT_NE(cam, nullptr);
+    engine::Vec3 at = cam->WorldToScreenPoint(session.board()->Cell(cell)->object().position());
+    session.world().input().PointerDown(0, {at.x, at.y});
+    session.StepFrames(1);
+    session.world().input().PointerUp(0, {at.x, at.y});
+    session.StepFrames(1);
+}
+
+TEST_F(PlayTest, AHammerTapOnAStackBeingClearedStaysArmedFreeOfChargeForTheNextStack) {
+    // Four red dropped beside six red clear ten on cell 1; cell 2's stack waits for the hammer.
+    ASSERT_NO_FATAL_FAILURE(Start(R"({"board": {"cells": [{"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]},
+        {"neighbors": [0]}, {"pieces": [3, 3, 3]}, {}, {}]}, "stacks": ["2 2 2 2"]})"));
+    DataControl* store = AddStore();
+    store->SetResource("b_1", 1, true);
+    store->SetResource("c_1", 30, true);
+    ResourceLogs logs;
+    std::string error;
+    ASSERT_TRUE(session->Drop(PlaceMove(1, 1), &error)) << error;
+    for (int i = 0; i < 600 && !Cell(1)->isBreaking; ++i) session->StepFrames(1);
+    ASSERT_TRUE(Cell(1)->isBreaking) << "the clear has begun";
+    session->world().FindObjectOfType<HammerBooster>()->Trigger();
+    ASSERT_TRUE(session->game()->isHammer);
+
+    ASSERT_NO_FATAL_FAILURE(TapCell(*session, 1));
+    EXPECT_TRUE(session->game()->isHammer) << "the tap was not taken: still armed";
+    EXPECT_EQ(store->GetResource("b_1"), 1) << "nothing charged";
+    EXPECT_EQ(store->GetResource("c_1"), 30);
+    EXPECT_TRUE(logs.lines.empty());
+    ASSERT_TRUE(session->RunUntilQuiet());
+    EXPECT_TRUE(Events("hammer").empty());
+    ASSERT_EQ(Events("clear").size(), 1u);
+    EXPECT_EQ(Events("clear")[0]["amount"], 10) << "the clear went on as it was";
+    EXPECT_TRUE(session->game()->isHammer);
+
+    ASSERT_NO_FATAL_FAILURE(TapCell(*session, 2));
+    EXPECT_FALSE(session->game()->isHammer);
+    ASSERT_TRUE(session->RunUntilQuiet());
+    auto hammers = Events("hammer");
+    ASSERT_EQ(hammers.size(), 1u);
+    EXPECT_EQ(hammers[0]["cell"], 2);
+    EXPECT_EQ(hammers[0]["amount"], 3);
+    EXPECT_EQ(store->GetResource("b_1"), 0) << "charged once, for the stack it smashed";
+    EXPECT_EQ(logs.lines, std::vector<std::string>{"spend b_1 1 Hammer/Hammer"});
 }
 
 // Disarmed within the slide that hid them, the waiting stacks still come back.

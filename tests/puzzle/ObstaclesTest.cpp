@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "puzzle/PlatformIceState.h"
+#include "puzzle/PlatformLockState.h"
 #include "puzzle/PlatformState.h"
 #include "puzzle/PlatformWoodState.h"
 #include "puzzle/PlayTestSupport.h"
@@ -129,6 +131,52 @@ TEST_F(Obstacles, AWoodLockOfThreeShowsThreePlanksAndEachClearBesideItBreaksTheL
     EXPECT_EQ(Count("ClearWoodBlock"), 1);
 }
 
+// Runs the session a frame at a time until `done` holds; false if it does not within `seconds`.
+template <typename Done>
+bool StepUntil(SimSession& session, Done done, double seconds = 10) {
+    for (int i = 0; i < static_cast<int>(seconds / SimSession::kFrame); ++i) {
+        if (done()) return true;
+        session.StepFrames(1);
+    }
+    return done();
+}
+
+TEST_F(Obstacles, AScoreLockSoundsAsItOpensAndItsRimStaysAQuarterSecond) {
+    Start(R"({"board": {"cells": [{"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0]},
+              {"type": "Lock", "lockNumber": 5}, {}, {}]}, "stacks": ["2 2 2 2"]})");
+    PlatformState* rim = Cell(2)->GetState(PlatType::Lock);
+    ASSERT_NE(rim, nullptr);
+    ASSERT_TRUE(rim->object().activeSelf());
+    std::string error;
+    ASSERT_TRUE(session->Drop(PlaceMove(1, 1), &error)) << error;
+    ASSERT_TRUE(StepUntil(*session, [&] { return Cell(2)->platType == PlatType::Open; }))
+        << "the win check after the clear opens it";
+    EXPECT_EQ(Count("UnlockPlatform"), 1);
+    EXPECT_TRUE(rim->object().activeSelf()) << "the rim swells and fades first";
+    session->RunSeconds(PlatformLockState::HideDelay - 0.05);
+    EXPECT_TRUE(rim->object().activeSelf());
+    session->RunSeconds(0.1);
+    EXPECT_FALSE(rim->object().activeSelf());
+    EXPECT_EQ(Count("UnlockPlatform"), 1);
+}
+
+TEST_F(Obstacles, ABrokenPlankFliesOffForItsFlightAndThenGoes) {
+    Start(ThreeClears("[2, 2, 2, 2, 2, 2]", R"({"type": "WoodLock", "lockNumber": 3, "neighbors": [1, 3, 5]})", ", 6"));
+    auto* wood = dynamic_cast<PlatformWoodState*>(Cell(6)->GetState(PlatType::WoodLock));
+    ASSERT_TRUE(wood && wood->woodAnim);
+    EXPECT_FALSE(wood->woodAnim->activeSelf()) << "no flight before a break";
+    std::string error;
+    ASSERT_TRUE(session->Drop(moves[0], &error)) << error;
+    ASSERT_TRUE(StepUntil(*session, [&] { return Cell(6)->lockNumber == 2; })) << "the clear beside it breaks a plank";
+    EXPECT_TRUE(wood->woodAnim->activeSelf()) << "the halves fly";
+    EXPECT_EQ(Count("WoodBreak"), 1);
+    session->RunSeconds(PlatformWoodState::FlySeconds - 0.05);
+    EXPECT_TRUE(wood->woodAnim->activeSelf());
+    session->RunSeconds(0.1);
+    EXPECT_FALSE(wood->woodAnim->activeSelf()) << "landed and put away";
+    EXPECT_TRUE(wood->object().activeSelf()) << "the cover stays for the two planks left";
+}
+
 // Every kind of closed cell opened once: each opening by play credits OpenLocker (0) and
 // OpenAllLocker by one; an ad cell opened by its video credits nothing.
 struct OpenCase {
@@ -136,6 +184,7 @@ struct OpenCase {
     const char* cell;  // cell 2, next to the clear on cell 1
     bool byVideo;
     int credited;
+    const char* sound;  // what the opening sounds like; "" for a cell with no look of its own
 };
 
 class Openings : public PlayTest, public ::testing::WithParamInterface<OpenCase> {};
@@ -155,16 +204,20 @@ TEST_P(Openings, CreditTheLockTargetsOnceExceptByVideo) {
     EXPECT_EQ(Progress(LevelTarget::OpenLocker), c.credited);
     EXPECT_EQ(Progress(LevelTarget::OpenAllLocker), c.credited);
     EXPECT_EQ(session->board()->GetUnlockedPlatformData(), std::vector<int>{2}) << "saved as opened either way";
+    session->RunSeconds(PlatformWoodState::FlySeconds + 0.1);  // wood sounds once its halves have landed
+    for (const char* sound : {"UnlockPlatform", "ClearWoodBlock", "ClearIceBlock"})
+        EXPECT_EQ(Count(sound), std::string(sound) == c.sound ? 1 : 0) << sound;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, Openings,
-    ::testing::Values(OpenCase{"ScoreLock", R"({"type": "Lock", "lockNumber": 5, "neighbors": [1]})", false, 1},
-                      OpenCase{"ColourLock", R"({"type": "ColorLock", "lockNumber": 10, "requiredColor": 2, "neighbors": [1]})", false, 1},
-                      OpenCase{"Wood", R"({"type": "WoodLock", "lockNumber": 1, "neighbors": [1]})", false, 1},
-                      OpenCase{"Ice", R"({"type": "IceLock", "lockNumber": 1, "neighbors": [1]})", false, 1},
-                      OpenCase{"Rainbow", R"({"type": "RainbowLock", "lockNumber": 1, "neighbors": [1]})", false, 1},
-                      OpenCase{"AdCellByVideo", R"({"type": "Ads", "neighbors": [1]})", true, 0}),
+    ::testing::Values(OpenCase{"ScoreLock", R"({"type": "Lock", "lockNumber": 5, "neighbors": [1]})", false, 1, "UnlockPlatform"},
+                      OpenCase{"ColourLock", R"({"type": "ColorLock", "lockNumber": 10, "requiredColor": 2, "neighbors": [1]})", false, 1,
+                               "UnlockPlatform"},
+                      OpenCase{"Wood", R"({"type": "WoodLock", "lockNumber": 1, "neighbors": [1]})", false, 1, "ClearWoodBlock"},
+                      OpenCase{"Ice", R"({"type": "IceLock", "lockNumber": 1, "neighbors": [1]})", false, 1, "ClearIceBlock"},
+                      OpenCase{"Rainbow", R"({"type": "RainbowLock", "lockNumber": 1, "neighbors": [1]})", false, 1, ""},
+                      OpenCase{"AdCellByVideo", R"({"type": "Ads", "neighbors": [1]})", true, 0, "UnlockPlatform"}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Obstacles, AnAdCellWithoutAVideoStaysClosed) {
@@ -281,6 +334,46 @@ TEST_F(RestoredLocks, AScoreOfSixtyOpensEveryScoreLockBelowSixtyAndCoversShowThe
     EXPECT_TRUE(wood->woodPieces[0]->activeSelf()) << "the planks break from the last one backwards";
     EXPECT_EQ(ice->ShownPieces(), 1);
     EXPECT_TRUE(ice->icePieces[2]->activeSelf()) << "the layers crack from the first one onwards";
+}
+
+TEST_F(RestoredLocks, ADamagedEntryIsSkippedAloneAndTheScoreLocksStillOpen) {
+    SimScenario s = Scenario(R"({"board": {"cells": [
+        {"type": "Lock", "lockNumber": 30}, {"type": "Lock", "lockNumber": 75}, {"type": "WoodLock", "lockNumber": 3},
+        {"type": "IceLock", "lockNumber": 3}, {"type": "Lock", "lockNumber": 70}, {}, {}]},
+        "targets": [{"target": "Score", "goalScore": 200}]})");
+    LevelControl::OverrideNextLevel(s.resource);
+    GameData save;
+    save.LevelIndex = 9;
+    save.LevelData.level = 10;
+    save.LevelData.condition = s.resource.levelInformation.condition;
+    save.LevelData.currentConditionPoint = {60};
+    // Cell 2's first entry and cell 3's only one are damaged; so are two that name no cell at all.
+    save.LevelData.locker = {"0_30", "2_x", "2_1", "oops", "3_", "_5", "1_45", "4_70"};
+    WriteSave(save);
+    CreateStore()->StopAllRoutines();
+    engine::Log::Clear();
+    OpenLevelScreen();
+    RunUntilPlaying();
+    ASSERT_EQ(game()->GetCurrentScore(), 60);
+    struct Row {
+        int cell;
+        PlatType type;
+        int lockNumber;
+    } rows[] = {
+        {0, PlatType::Open, 30},      // below the score: opened after the restore
+        {1, PlatType::Open, 45},      // saved below the score after the damaged entries: restored, so opened
+        {2, PlatType::WoodLock, 1},   // its valid entry applies
+        {3, PlatType::IceLock, 3},    // its only entry was damaged: the designed counter stays
+        {4, PlatType::Lock, 70},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("cell " + std::to_string(r.cell));
+        EXPECT_EQ(Cell(r.cell)->platType, r.type);
+        EXPECT_EQ(Cell(r.cell)->lockNumber, r.lockNumber);
+    }
+    EXPECT_EQ(board()->GetUnlockedPlatformData(), (std::vector<int>{0, 1}));
+    for (const char* bad : {"\"2_x\"", "\"oops\"", "\"3_\"", "\"_5\""})
+        EXPECT_EQ(engine::Log::Count(std::string("locker entry ") + bad, engine::LogLevel::Warning), 1) << bad;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Random legal play on every packaged level through the simulator: whatever happens, pieces are
 // conserved, colour counts match the pieces, colour groups stay contiguous, and the board comes to
-// rest after every placement. HEXSTACK_PROPERTY_SEEDS sets the seeds per level (default 3).
+// rest after every placement. HEXSTACK_PROPERTY_SEEDS sets the seeds per level (default 12).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +18,7 @@ using namespace puzzle_test;
 int SeedsPerLevel() {
     const char* v = std::getenv("HEXSTACK_PROPERTY_SEEDS");
     int n = v ? std::atoi(v) : 0;
-    return n > 0 ? n : 3;
+    return n > 0 ? n : 12;
 }
 
 int PiecesOnBoard(const Board& board) {

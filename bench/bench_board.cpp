@@ -1,8 +1,11 @@
 // The puzzle at full speed, headless: resolving one placement that sets off a cascade of ten
 // transfers and three clears (game seconds simulated per CPU second), and the per-frame cost of a
-// 37-cell board whose every stack holds 20 pieces (the board's own step and the whole frame).
+// 37-cell board whose every stack holds 20 pieces (the board's own step at rest and while a cascade
+// runs, and the whole frame).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "engine/Log.h"
@@ -55,8 +58,16 @@ void BM_CascadePlacement(benchmark::State& state) {
 BENCHMARK(BM_CascadePlacement)->Unit(benchmark::kMillisecond);
 
 // A radius-3 hexagon (37 cells), neighbours in direction order, 20 pieces on every cell in two
-// groups whose tops never match a neighbour's, so the board stays at rest.
-std::string Board37() {
+// groups. At rest: the tops never match a neighbour's. With `cascade`: every stack is 15 pieces
+// of colours 1 to 3 (no two neighbours alike) under 5 of colour 0; the centre is left empty for a
+// stack of colour 0, and two opposite corners empty so the board is not lost at once. One drop on
+// the centre then runs about twenty transfers and eighteen clears over some twenty game seconds.
+struct Hexagon {
+    std::string json;
+    int centre = -1;
+};
+
+Hexagon Board37(bool cascade) {
     struct Axial {
         int q, r;
     };
@@ -70,25 +81,31 @@ std::string Board37() {
         return -1;
     };
     const int steps[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+    Hexagon h;
+    h.centre = index(0, 0);
     std::string json = R"({"board": {"cells": [)";
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        // Three colourings of the hexagonal lattice: no two neighbours share a top.
-        int top = ((cells[i].q - cells[i].r) % 3 + 3) % 3;
-        int bottom = 3;
+        // Three colourings of the hexagonal lattice: no two neighbours share a colour.
+        int third = ((cells[i].q - cells[i].r) % 3 + 3) % 3;
+        int bottom = cascade ? third + 1 : 3, top = cascade ? 0 : third;
+        int split = cascade ? 15 : 8;
+        const bool corner = std::abs(cells[i].q) == 3 && std::abs(cells[i].r) == 3;
         std::string pieces;
-        for (int k = 0; k < 20; ++k) pieces += (pieces.empty() ? "" : ", ") + std::to_string(k < 8 ? bottom : top);
+        if (!cascade || (static_cast<int>(i) != h.centre && !corner))
+            for (int k = 0; k < 20; ++k) pieces += (pieces.empty() ? "" : ", ") + std::to_string(k < split ? bottom : top);
         std::string neighbours;
         for (const auto& s : steps)
             if (int n = index(cells[i].q + s[0], cells[i].r + s[1]); n >= 0)
                 neighbours += (neighbours.empty() ? "" : ", ") + std::to_string(n);
         json += std::string(i ? ", " : "") + "{\"pieces\": [" + pieces + "], \"neighbors\": [" + neighbours + "]}";
     }
-    return json + "]}, \"seed\": 1}";
+    h.json = json + "]}, " + (cascade ? "\"stacks\": [\"0 0 0 0\"], " : "") + "\"seed\": 1}";
+    return h;
 }
 
 void BM_BoardStep37x20(benchmark::State& state) {
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    SimSession session(Scenario(Board37()));
+    SimSession session(Scenario(Board37(false).json));
     std::string error;
     if (!session.Start(&error)) state.SkipWithError(error.c_str());
     Board* board = session.board();
@@ -97,9 +114,58 @@ void BM_BoardStep37x20(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardStep37x20)->Unit(benchmark::kMicrosecond);
 
+// The board's step while it is busy: transfers queued, pieces in flight, clears running. The board
+// is taken out of the frame loop and stepped by hand, timed alone, between untimed frames of the
+// rest of the level screen (routines, tweens, HUD). When a cascade has run out the board is set up
+// and the stack dropped again.
+void BM_BoardStep37x20Busy(benchmark::State& state) {
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    const Hexagon hexagon = Board37(true);
+    const SimScenario scenario = Scenario(hexagon.json);
+    std::unique_ptr<SimSession> session;
+    Board* board = nullptr;
+    long long busyFrames = 0, queuedFrames = 0, transfers = 0;
+    int cascades = 0;
+    auto busy = [&] { return !session->Ended() && (board->IsHaveMoveInQueue() || board->IsAnimating()); };
+    auto restart = [&] {
+        if (session)
+            for (const auto& e : session->Events()) transfers += e["event"] == "transfer";
+        session.reset();
+        session = std::make_unique<SimSession>(scenario);
+        std::string error;
+        if (!session->Start(&error) || !session->Drop({1, hexagon.centre}, &error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        board = session->board();
+        board->SetEnabled(false);
+        ++cascades;
+        return true;
+    };
+    if (!restart()) return;
+    for (auto _ : state) {
+        if (!busy() && !restart()) return;
+        queuedFrames += board->IsHaveMoveInQueue();
+        ++busyFrames;
+        auto t0 = std::chrono::steady_clock::now();
+        board->OnFrame();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        session->world().Step(SimSession::kFrame);
+    }
+    for (const auto& e : session->Events()) transfers += e["event"] == "transfer";
+    state.counters["cascades"] = cascades;
+    state.counters["transfers_per_cascade"] = static_cast<double>(transfers) / cascades;
+    state.counters["busy_frames_per_cascade"] = static_cast<double>(busyFrames) / cascades;
+    state.counters["queued_share"] = static_cast<double>(queuedFrames) / static_cast<double>(busyFrames);
+}
+// Manual time is tiny next to the untimed frames around it: a fixed count of board steps, about
+// twenty cascades, keeps the run short.
+BENCHMARK(BM_BoardStep37x20Busy)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
 void BM_LevelScreenFrame37x20(benchmark::State& state) {
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
-    SimSession session(Scenario(Board37()));
+    SimSession session(Scenario(Board37(false).json));
     std::string error;
     if (!session.Start(&error)) state.SkipWithError(error.c_str());
     for (auto _ : state) session.world().Step(SimSession::kFrame);

@@ -30,6 +30,7 @@
 #include "shell/UIController.h"
 #include "tracking/PliqController.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/UserIdleTimer.h"
 #include "ui/BackKeyHandler.h"
 #include "ui/EndUI.h"
 #include "ui/GameplayUI.h"
@@ -168,6 +169,7 @@ void BuildGame(World& w, Scene&) {
     cameras->mainCam = cam->Get<Camera>();
     cameras->camerasInScene = {cameras->mainCam};
     controllers->Add<TutorialController>();
+    controllers->Add<UserIdleTimer>();
     w.Create("GameController")->Add<GameController>();
     // The level controller, the waiting area with its three slots; the board is built when the
     // level controller first runs.

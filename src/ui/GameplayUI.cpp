@@ -20,6 +20,7 @@
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/UserIdleTimer.h"
 #include "ui/BoosterInstructionTab.h"
 #include "ui/PrePlayAnimation.h"
 #include "ui/TargetBoard.h"
@@ -94,11 +95,13 @@ void GameplayUI::ShowBoosterInfo(const BoosterInfo& info) {
     if (LevelControl* level = LevelControl::Instance()) level->HidePieces();
     if (boosterInstructionTab) boosterInstructionTab->Show(info);
     HideUIAnimation();
+    if (UserIdleTimer* idle = UserIdleTimer::Instance()) idle->allowTimerHandTut = false;
 }
 
 void GameplayUI::HideBoosterInfo() {
     if (LevelControl* level = LevelControl::Instance()) level->ShowPieces();
     if (boosterInstructionTab) boosterInstructionTab->Hide();
+    if (UserIdleTimer* idle = UserIdleTimer::Instance()) idle->allowTimerHandTut = true;
     ShowUIAnimation();
 }
 

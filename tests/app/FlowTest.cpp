@@ -12,7 +12,13 @@
 #include "progress/DataControl.h"
 #include "progress/GameData.h"
 #include "progress/SaveFileFormat.h"
+#include "puzzle/BoosterInfo.h"
+#include "shell/IMessageHandle.h"
+#include "shell/MessageManager.h"
 #include "shell/StageControl.h"
+#include "shell/UIController.h"
+#include "tutorial/UserIdleTimer.h"
+#include "ui/GameplayUI.h"
 
 namespace {
 
@@ -151,6 +157,47 @@ TEST_F(Flow, StartingALevelWithoutEnergyOpensTheOutOfEnergyPopup) {
     StageControl::Instance()->StartGame();
     host->RunFrames(3);
     EXPECT_EQ(Active(), "Game");
+}
+
+struct IdleCounter : IMessageHandle {
+    int count = 0;
+    void Handle(const Message& message) override {
+        if (message.type == GameEventType::OnUserIdle) ++count;
+    }
+};
+
+TEST_F(Flow, IdlingInALevelSendsOneIdleMessageUntilTheHintIsDismissed) {
+    Start();
+    host->RunSeconds(17);  // into level 1, past its start sequence
+    ASSERT_EQ(Active(), "Game");
+    UserIdleTimer* idle = UserIdleTimer::Instance();
+    ASSERT_NE(idle, nullptr);
+    IdleCounter counter;
+    MessageManager::Instance()->AddSubcriber(GameEventType::OnUserIdle, &counter);
+    idle->ResetTimer();
+
+    host->RunSeconds(10);
+    Publish(GameEventType::OnPiecePlaced, {MessageValue(1)});  // a placement starts the count again
+    host->RunSeconds(10);
+    EXPECT_EQ(counter.count, 0);
+    host->RunSeconds(6);
+    EXPECT_EQ(counter.count, 1);
+    host->RunSeconds(40);
+    EXPECT_EQ(counter.count, 1) << "one hint at a time";
+
+    // The hint gone, the count runs again, but not while the booster hint is up.
+    idle->allowTimerHandTut = true;
+    idle->ResetTimer();
+    GameplayUI* hud = UIController::Instance()->gameplayUI.get();
+    ASSERT_NE(hud, nullptr);
+    BoosterInfo info;
+    hud->ShowBoosterInfo(info);
+    host->RunSeconds(20);
+    EXPECT_EQ(counter.count, 1);
+    hud->HideBoosterInfo();
+    host->RunSeconds(16);
+    EXPECT_EQ(counter.count, 2);
+    MessageManager::Instance()->RemoveEverywhere(&counter);
 }
 
 }  // namespace

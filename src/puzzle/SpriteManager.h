@@ -1,4 +1,5 @@
-// Target icons by kind, as sprite resource paths ("Sprite/target_score", ...).
+// Target icons by kind, as sprite names ("Sprite/target_score", ...). The one table of them: the
+// UI draws each target icon under this name (ui/GameIcons.h) and shows it by asking here.
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include "engine/ui/UIBuild.h"
 #include "shell/ScreenTemplate.h"
 #include "ui/EndUI.h"
+#include "ui/GameIcons.h"
 #include "ui/ScreenIcons.h"
 #include "ui/ScreenKit.h"
 
@@ -110,7 +111,7 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     ui::Image* need = ui::MakeImage(loseCard, "Need", {360, 200}, {0, 220}, pal::Cream);
     need->shape = ui::ImageShape::RoundedRect;
     need->cornerRadius = 32;
-    ui::Image* targetIcon = screen_kit::Icon(&need->object(), "TargetIcon", "target_Score", 130, {-90, 0});
+    ui::Image* targetIcon = screen_kit::Icon(&need->object(), "TargetIcon", game_icons::TargetIcon(LevelTarget::Score), 130, {-90, 0});
     ui::Text* needText = screen_kit::Label(&need->object(), "NeedText", "0", 72, pal::Ink, {170, 110}, {80, 0});
     screen_kit::Label(loseCard, "Offer", "Make room and go on?", 44, pal::Muted, {820, 70}, {0, 70});
     // Each revive says how many stacks it clears: four for coins, two for a video.

@@ -127,7 +127,7 @@ void EndUI::SetEndGameText(bool win) {
     int remain = missing.condition ? std::max(0, GetRemainGoal(*missing.condition, missing.progress)) : 0;
     if (needPieceText) needPieceText->text = std::to_string(remain);
     if (targetIconLose && missing.condition) {
-        targetIconLose->icon = game_icons::TargetIconName(missing.condition->target);
+        targetIconLose->icon = game_icons::TargetIcon(missing.condition->target);
         targetIconLose->color = missing.condition->target == LevelTarget::CollectColor && game
                                     ? game->MainColorOf(missing.condition->additionalRequirement)
                                     : engine::Color::White();

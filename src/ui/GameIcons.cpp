@@ -5,6 +5,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/ui/Icons.h"
+#include "puzzle/SpriteManager.h"
 
 using engine::Color;
 using engine::DrawList;
@@ -206,20 +207,15 @@ void Gear(Pen& p) {
 
 }  // namespace
 
-std::string TargetIconName(LevelTarget target) {
-    switch (target) {
-        case LevelTarget::Score: return "target_Score";
-        case LevelTarget::CollectColor: return "target_CollectColor";
-        case LevelTarget::OpenLocker: return "target_OpenLocker";
-        case LevelTarget::OpenAllLocker: return "target_OpenAllLocker";
-    }
-    return "target_Score";
+std::string TargetIcon(LevelTarget target) {
+    return SpriteManager::GetIcon(WinCondition{target, 0, -1}).value_or("");
 }
 
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = {
-        "c_1", "c_2", "c_3", "c_4", "c_5", "b_1", "b_2", "b_3", "target_Score", "target_CollectColor",
-        "target_OpenLocker", "target_OpenAllLocker", "gear", "play", "close", "star", "home", "lock"};
+        "c_1", "c_2", "c_3", "c_4", "c_5", "b_1", "b_2", "b_3",
+        TargetIcon(LevelTarget::Score), TargetIcon(LevelTarget::CollectColor), TargetIcon(LevelTarget::OpenLocker),
+        TargetIcon(LevelTarget::OpenAllLocker), "gear", "play", "close", "star", "home", "lock"};
     return names;
 }
 
@@ -239,20 +235,20 @@ void Register() {
     add("b_1", HammerBooster);
     add("b_2", Swap);
     add("b_3", Reroll);
-    add("target_Score", [](Pen& p) {
+    add(TargetIcon(LevelTarget::Score), [](Pen& p) {
         p.Star(0.5f, 0.53f, 0.47f, 0.21f, kGoldEdge, kGoldEdge);
         p.Star(0.5f, 0.5f, 0.46f, 0.2f, Hex(0xFFE27A), kGoldDeep);
     });
     // Takes the collected colour as its tint: a hexagonal piece seen from above at an angle.
-    add("target_CollectColor", [](Pen& p) {
+    add(TargetIcon(LevelTarget::CollectColor), [](Pen& p) {
         Color side = Color::White().Shade(0.62f);
         p.Hexagon(0.5f, 0.6f, 0.42f, 0.62f, side, side.Shade(0.8f));
         p.Rounded(0.08f, 0.42f, 0.84f, 0.18f, 0, side, side);
         p.Hexagon(0.5f, 0.42f, 0.42f, 0.62f, Color::White(), Color::White().Shade(0.88f));
         p.list.Ellipse(p.P(0.38f, 0.34f), {p.S(0.1f), p.S(0.04f)}, p.C(kShine));
     });
-    add("target_OpenLocker", [](Pen& p) { Padlock(p, 0.5f, 0.5f, 0.8f, true, kGold, kGoldDeep); });
-    add("target_OpenAllLocker", [](Pen& p) {
+    add(TargetIcon(LevelTarget::OpenLocker), [](Pen& p) { Padlock(p, 0.5f, 0.5f, 0.8f, true, kGold, kGoldDeep); });
+    add(TargetIcon(LevelTarget::OpenAllLocker), [](Pen& p) {
         Padlock(p, 0.36f, 0.46f, 0.58f, false, Hex(0xFFE9A8), kGoldEdge);
         Padlock(p, 0.62f, 0.58f, 0.64f, true, kGold, kGoldDeep);
     });

@@ -15,6 +15,7 @@
 #include "shell/ScreenTemplate.h"
 #include "ui/BoosterButton.h"
 #include "ui/BoosterInstructionTab.h"
+#include "ui/GameIcons.h"
 #include "ui/GameplayUI.h"
 #include "ui/PrePlayAnimation.h"
 #include "ui/ProgressSlider.h"
@@ -42,7 +43,7 @@ TargetBoard* BuildTargetBoard(Object* header) {
         board->targetText.push_back(count);
     }
     ui::RectTransform* row = ui::MakeRect(&boardRect->object(), "ProgressRow", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100}, {0, -48});
-    ui::Image* star = screen_kit::Icon(&row->object(), "ProgressIcon", "target_Score", 96, {-250, 0});
+    ui::Image* star = screen_kit::Icon(&row->object(), "ProgressIcon", game_icons::TargetIcon(LevelTarget::Score), 96, {-250, 0});
     ui::RectTransform* bar = ui::MakeRect(&row->object(), "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f},
                                           {TargetBoard::BarWidth, TargetBoard::BarHeight}, {-180, 0}, {0, 0.5f});
     ui::Image* back = ui::MakePanel(&bar->object(), "Back", {0, 0}, {1, 1}, pal::NightDeep);

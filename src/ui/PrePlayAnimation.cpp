@@ -31,7 +31,7 @@ void PrePlayAnimation::Setup(const LevelInformation* info) {
             if (icon[i]) {
                 icon[i]->object().SetActive(true);
                 icon[i]->shape = engine::ui::ImageShape::Icon;
-                icon[i]->icon = game_icons::TargetIconName(c.target);
+                icon[i]->icon = game_icons::TargetIcon(c.target);
                 GameController* game = GameController::Instance();
                 icon[i]->color = c.target == LevelTarget::CollectColor && game ? game->MainColorOf(c.additionalRequirement)
                                                                                : engine::Color::White();

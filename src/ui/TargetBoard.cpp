@@ -41,7 +41,7 @@ void TargetBoard::SetupBoardTarget(const LevelInformation* info) {
         }
         if (slot < targetIcon.size() && targetIcon[slot]) {
             targetIcon[slot]->shape = engine::ui::ImageShape::Icon;
-            targetIcon[slot]->icon = game_icons::TargetIconName(c.target);
+            targetIcon[slot]->icon = game_icons::TargetIcon(c.target);
             targetIcon[slot]->color = IconColor(c);
         }
         if (slot < targetText.size() && targetText[slot]) targetText[slot]->text = std::to_string(GetRemainGoal(c, 0));

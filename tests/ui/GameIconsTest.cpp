@@ -18,7 +18,7 @@ TEST(GameIcons, EveryResourceKeyAndTargetKindHasAnIconThatStaysInItsRectangle) {
     std::vector<std::string> required = {"c_1", "c_2", "c_3", "c_4", "c_5", "b_1", "b_2", "b_3"};
     for (LevelTarget t : {LevelTarget::Score, LevelTarget::CollectColor, LevelTarget::OpenLocker,
                           LevelTarget::OpenAllLocker})
-        required.push_back(game_icons::TargetIconName(t));
+        required.push_back(game_icons::TargetIcon(t));
     for (const std::string& name : game_icons::Names()) EXPECT_TRUE(engine::ui::Icons::Has(name)) << name;
 
     std::set<std::vector<float>> looks;
@@ -49,7 +49,7 @@ TEST(GameIcons, TheImageColourTintsAndFadesTheIcon) {
     ASSERT_TRUE(engine::ui::Icons::Draw("c_3", faded, engine::Rect{0, 0, 64, 64}, engine::Color{1, 1, 1, 0.5f}));
     for (const engine::DrawVertex& v : faded.vertices()) EXPECT_LE(v.color.a, 128);
     // The collected-colour target takes the piece colour itself.
-    ASSERT_TRUE(engine::ui::Icons::Draw("target_CollectColor", tinted, engine::Rect{0, 0, 64, 64},
+    ASSERT_TRUE(engine::ui::Icons::Draw(game_icons::TargetIcon(LevelTarget::CollectColor), tinted, engine::Rect{0, 0, 64, 64},
                                         engine::Color{0, 1, 0, 1}));
     for (const engine::DrawVertex& v : tinted.vertices()) {
         EXPECT_EQ(v.color.r, 0);

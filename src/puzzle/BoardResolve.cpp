@@ -199,12 +199,19 @@ engine::Routine Board::CheckAvailablePlat() {
     GameController* game = GameController::Instance();
     if (!game || !game->isGamePlaying) co_return;
     RunningCount running(settlesRunning_);
-    co_await engine::WaitUntil([this] { return numOfCheck == 0 && movingStack.empty(); });
+    const int mine = settleChecks_;
+    // The last transfer of a round may still be flying when the queue empties; judging the board
+    // then would call a loss that the transfer is about to undo (its source emptied, or its
+    // destination reaching ten). So this also waits for the round to finish (isMove is cleared by
+    // the clear phase that follows it). That clear phase starts a settle check of its own, which
+    // then decides instead of this one.
+    co_await engine::WaitUntil([this] { return numOfCheck == 0 && movingStack.empty() && !isMove; });
+    if (settleChecks_ != mine) co_return;
     for (const PlatformPiece* c : platformPieces)
         if (!c->IsHavePiece() && c->platType == PlatType::Open) co_return;
     if (!movingStack.empty()) co_return;
     game = GameController::Instance();
-    if (!game) co_return;
+    if (!game || !game->isGamePlaying) co_return;
     game->isGamePlaying = false;
     if (StageControl* stage = StageControl::Instance()) stage->End(false);
 }

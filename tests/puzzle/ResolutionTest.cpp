@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"pieces": [0], "neighbors": [1]}, {"pieces": [1, 1, 1, 1], "neighbors": [0]}]},
                  "targets": [{"target": "Score", "goalScore": 10}], "stacks": ["2 0 0"], "moves": [{"stack": 1, "cell": 1}]})",
              {"place 1@1", "transfer 0>1 x3", "transfer 3>0 x4", "clear 0 c1 x10", "end won"}, "won", 10, -1, -1},
+        // After the clear, cell 1's remaining 3 takes cell 0's two 3s: the board is full while the
+        // pieces fly, but cell 0 ends empty, so the level goes on.
+        Case{"AFullBoardIsNotLostWhileItsLastTransferIsStillFreeingACell",
+             R"({"board": {"cells": [{"pieces": [3, 3, 1, 1, 1, 1, 1, 1], "neighbors": [1]}, {"neighbors": [0]}]},
+                 "stacks": ["3 1 1 1 1"], "moves": [{"stack": 1, "cell": 1}]})",
+             {"place 1@1", "transfer 0>1 x6", "clear 1 c1 x10", "transfer 0>1 x2"}, "playing", 10, -1, -1},
+        Case{"AFullBoardIsLostOnceItsLastTransferHasLandedWithoutFreeingACell",
+             R"({"board": {"cells": [{"pieces": [2, 3, 3, 1, 1, 1, 1, 1, 1], "neighbors": [1]}, {"neighbors": [0]}]},
+                 "stacks": ["3 1 1 1 1"], "moves": [{"stack": 1, "cell": 1}]})",
+             {"place 1@1", "transfer 0>1 x6", "clear 1 c1 x10", "transfer 0>1 x2", "end lost"}, "lost", 10, -1, -1},
         Case{"AFullBoardWithNothingToMergeIsLostAfterTheClearPhase",
              R"({"board": {"cells": [{"pieces": [1], "neighbors": [1]}, {"neighbors": [0]}]},
                  "stacks": ["2"], "moves": [{"stack": 1, "cell": 1}]})",

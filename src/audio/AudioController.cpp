@@ -20,6 +20,15 @@ void SfxSource::PlayOneShot(const engine::AudioClipRef& clip) {
 void AudioController::OnCreate() {
     PersistentSingleton<AudioController>::OnCreate();
     if (IsDuplicate()) return;
+    // Music first: a track is many seconds of samples, the effects are short.
+    std::vector<engine::AudioClipRef> clips;
+    for (AudioClipName name : {AudioClipName::BGMHome, AudioClipName::BGMGameplay})
+        clips.push_back(AudioClipSetting::Default().GetAudioClip(name));
+    for (const AudioClipSetting::Entry& e : AudioClipSetting::Default().audioClipData)
+        if (e.clipName != AudioClipName::BGMHome && e.clipName != AudioClipName::BGMGameplay)
+            clips.push_back(e.audioClip);
+    clips.push_back(AudioClipSetting::PieceTransfer());
+    engine::Audio::Output().Prepare(std::move(clips));
     ResetSound();
 }
 

@@ -177,6 +177,18 @@ TEST_F(Audio, Vibrate_DoesNothingWhenVibrationIsOff) {
     EXPECT_EQ(vibrator->calls(), std::vector<int>{120});
 }
 
+TEST_F(Audio, Clips_EveryClipIsHandedToTheOutputToPrepareMusicFirst) {
+    Make();
+    const std::vector<std::string>& prepared = output->prepared();
+    ASSERT_EQ(prepared.size(), static_cast<std::size_t>(kAudioClipNameCount) + 1);
+    EXPECT_EQ(prepared[0], "BGMHome");
+    EXPECT_EQ(prepared[1], "BGMGameplay");
+    std::set<std::string> names(prepared.begin(), prepared.end());
+    EXPECT_EQ(names.size(), prepared.size()) << "each once";
+    for (int i = 0; i < kAudioClipNameCount; ++i) EXPECT_TRUE(names.count(AudioClipNameText(static_cast<AudioClipName>(i))));
+    EXPECT_TRUE(names.count("PieceTransfer"));
+}
+
 TEST_F(Audio, Clips_EveryNameHasItsOwnAudibleSound) {
     const AudioClipSetting& table = AudioClipSetting::Default();
     std::set<std::vector<int16_t>> distinct;

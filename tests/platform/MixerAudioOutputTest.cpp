@@ -2,7 +2,9 @@
 // by pitch, music starts, pauses, resumes and stops at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/desktop/MixerAudioOutput.h"
 
@@ -54,6 +56,29 @@ TEST(MixerAudio, Music_StartsPausesResumesAndStopsOnTheDummyDriver) {
     EXPECT_FALSE(out->IsMusicPlaying());
     out->ResumeMusic();
     EXPECT_FALSE(out->IsMusicPlaying()) << "a stopped track does not resume";
+}
+
+TEST(MixerAudio, Prepare_MakesTheSamplesOffTheMainThreadInTheGivenOrder) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto out = platform::MixerAudioOutput::Open(&error);
+    ASSERT_TRUE(out) << error;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> order{0};
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    std::vector<int> madeAt(3, -1);
+    std::vector<bool> offMain(3, false);
+    for (int i = 0; i < 3; ++i)
+        clips.push_back(std::make_shared<engine::AudioClip>("clip" + std::to_string(i), 8000, [&, i](int rate) {
+            madeAt[static_cast<std::size_t>(i)] = order++;
+            offMain[static_cast<std::size_t>(i)] = std::this_thread::get_id() != mainThread;
+            return std::vector<int16_t>(static_cast<std::size_t>(rate / 10), 500);
+        }));
+    out->Prepare({clips[2], clips[0], clips[1]});
+    out.reset();  // closing the output waits for the preparation
+    EXPECT_EQ(madeAt, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(offMain, (std::vector<bool>{true, true, true}));
+    for (const auto& c : clips) EXPECT_EQ(c->Samples().size(), 800u);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ class AudioOutput {
     // A track is started and neither stopped nor paused (a non-looping track that ended counts as
     // stopped where the output can tell).
     virtual bool IsMusicPlaying() const = 0;
+    // The clips the game will play, most urgent first. An output that makes sound may make their
+    // samples ahead of time (off the main thread) so a first play does not stall a frame; one that
+    // makes none ignores it.
+    virtual void Prepare(std::vector<AudioClipRef> clips) { (void)clips; }
 };
 
 // An output that makes no sound but keeps the music state, so the game behaves the same.

@@ -31,6 +31,9 @@ std::shared_ptr<MixerAudioOutput> MixerAudioOutput::Open(std::string* error) {
 }
 
 MixerAudioOutput::~MixerAudioOutput() {
+    // Lets the preparation finish: a clip left half-made would be made again on the next play, and
+    // all of them together take well under a second.
+    if (preparing_.joinable()) preparing_.join();
     Mix_HaltChannel(-1);
     sounds_.clear();  // chunks before the device closes
     Mix_CloseAudio();
@@ -71,6 +74,14 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const engine::AudioClipRef& clip, float pi
     Mix_Chunk* raw = sound->chunk.get();
     sounds_.emplace(id, std::move(sound));
     return raw;
+}
+
+void MixerAudioOutput::Prepare(std::vector<engine::AudioClipRef> clips) {
+    if (preparing_.joinable()) preparing_.join();
+    preparing_ = std::jthread([clips = std::move(clips)] {
+        for (const engine::AudioClipRef& clip : clips)
+            if (clip) clip->Samples();
+    });
 }
 
 void MixerAudioOutput::PlayEffect(const engine::AudioClipRef& clip, float pitch) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ class MixerAudioOutput : public engine::AudioOutput {
     void PauseMusic() override;
     void ResumeMusic() override;
     bool IsMusicPlaying() const override;
+    // Makes the clips' samples on a worker thread (each clip makes its samples once, whichever
+    // thread asks first; a play that comes earlier waits for that clip only).
+    void Prepare(std::vector<engine::AudioClipRef> clips) override;
 
     // Converts mono samples at `fromRate` to interleaved `channels` at `toRate`, `pitch` times faster.
     static std::vector<int16_t> Resample(const std::vector<int16_t>& mono, int fromRate, int toRate, int channels,
@@ -46,6 +50,7 @@ class MixerAudioOutput : public engine::AudioOutput {
     std::map<std::pair<const engine::AudioClip*, int>, std::unique_ptr<Sound>> sounds_;
     std::vector<engine::AudioClipRef> clips_;  // keeps the keys above alive
     bool musicPaused_ = false;
+    std::jthread preparing_;  // joined first on destruction (declared last)
 };
 
 }  // namespace platform

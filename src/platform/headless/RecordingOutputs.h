@@ -25,6 +25,12 @@ class RecordingAudioOutput : public engine::AudioOutput {
     void PauseMusic() override;
     void ResumeMusic() override;
     bool IsMusicPlaying() const override { return playing_; }
+    // Records the names; makes nothing (a silent output never needs the samples).
+    void Prepare(std::vector<engine::AudioClipRef> clips) override {
+        prepared_.clear();
+        for (const auto& c : clips) prepared_.push_back(c ? c->name() : "");
+    }
+    const std::vector<std::string>& prepared() const { return prepared_; }
 
     const std::vector<Call>& calls() const { return calls_; }
     // Effects played, by clip name, in order.
@@ -34,6 +40,7 @@ class RecordingAudioOutput : public engine::AudioOutput {
 
   private:
     std::vector<Call> calls_;
+    std::vector<std::string> prepared_;
     engine::AudioClipRef music_;
     bool playing_ = false;
     bool paused_ = false;

@@ -143,6 +143,95 @@ TEST_F(BoardShot, TheCountLabelIsDrawnAboveAStack) {
     EXPECT_LT(darkHidden, dark / 4);
 }
 
+// Two neighbouring stacks of 30 pieces, one blue and one yellow, drawn while the board turns a
+// full circle: wherever the two overlap on screen, the stack nearer the camera is on top. Each
+// angle is drawn four times (neither stack, each alone, both); a pixel belongs to the overlap when
+// each stack alone changes it, and there the picture of both must be the nearer stack's alone.
+TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
+    Board* board = level->board;
+    // The open cell nearest the board's middle and one of its open neighbours.
+    auto open = [](PlatformPiece* c) {
+        return c && c->tile && c->platType == PlatType::Open && c->object().activeInHierarchy();
+    };
+    engine::Vec3 middle = board->object().position();
+    PlatformPiece* a = nullptr;
+    for (PlatformPiece* c : board->platformPieces)
+        if (open(c) && (!a || (c->object().position() - middle).Length() < (a->object().position() - middle).Length()))
+            a = c;
+    ASSERT_TRUE(a);
+    PlatformPiece* b = nullptr;
+    for (PlatformPiece* n : a->neighbor)
+        if (open(n)) b = n;
+    ASSERT_TRUE(b) << "cell " << a->id << " has an open neighbour";
+
+    const int kBlue = 0, kYellow = 1;
+    for (auto [cell, colour] : {std::pair{a, kBlue}, std::pair{b, kYellow}}) {
+        cell->slots.assign(30, colour);
+        cell->LoadData();
+        cell->tile->UpdateColorIDs();
+        ASSERT_EQ(cell->tile->GetPieceCount(), 30);
+    }
+    // Labels are drawn over everything on purpose; only the prisms are sorted by depth here.
+    for (PlatformPiece* cell : board->platformPieces)
+        if (cell->tile)
+            for (engine::TextMesh3D* t : cell->tile->object().GetAllInChildren<engine::TextMesh3D>()) t->visible = false;
+    auto show = [](PlatformPiece* cell, bool on) {
+        for (PiecePro* p : cell->tile->piecePros) p->object().SetActive(on);
+    };
+    struct Picture {
+        std::vector<engine::Rgba8> px;
+        int w = 0;
+        engine::Rgba8 at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
+    };
+    auto take = [&](bool withA, bool withB) {
+        show(a, withA);
+        show(b, withB);
+        platform::OffscreenRenderer& shot = Render();
+        Picture pic;
+        pic.w = shot.width();
+        pic.px.reserve(static_cast<std::size_t>(shot.width() * shot.height()));
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) pic.px.push_back(shot.Pixel(x, y));
+        return pic;
+    };
+    auto same = [](engine::Rgba8 p, engine::Rgba8 q, int tolerance) {
+        return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+    };
+
+    engine::Camera* cam = engine::Camera::Main();
+    int anglesWithANearer = 0, anglesWithBNearer = 0;
+    for (int angle = 0; angle < 360; angle += 15) {
+        SCOPED_TRACE(testing::Message() << "board at " << angle << " degrees");
+        level->liveLevel->SetLocalEulerAngles({0, static_cast<float>(angle), 0});
+        // Depth along the camera's axis of each stack's middle.
+        auto depth = [&](PlatformPiece* cell) {
+            return cam->WorldToScreenPoint(cell->tile->piecePros[15]->object().position()).z;
+        };
+        bool aNearer = depth(a) < depth(b);
+        Picture none = take(false, false), onlyA = take(true, false), onlyB = take(false, true), both = take(true, true);
+        const Picture& nearer = aNearer ? onlyA : onlyB;
+        const Picture& farther = aNearer ? onlyB : onlyA;
+        int overlap = 0, nearerOnTop = 0, fartherOnTop = 0;
+        int h = static_cast<int>(none.px.size()) / none.w;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < none.w; ++x) {
+                engine::Rgba8 bg = none.at(x, y);
+                if (same(onlyA.at(x, y), bg, 8) || same(onlyB.at(x, y), bg, 8)) continue;
+                if (same(nearer.at(x, y), farther.at(x, y), 8)) continue;  // tells nothing
+                ++overlap;
+                if (same(both.at(x, y), nearer.at(x, y), 6)) ++nearerOnTop;
+                else if (same(both.at(x, y), farther.at(x, y), 6)) ++fartherOnTop;
+            }
+        if (overlap < 200) continue;  // side by side on screen at this angle
+        (aNearer ? anglesWithANearer : anglesWithBNearer) += 1;
+        EXPECT_GE(nearerOnTop, overlap * 98 / 100)
+            << (aNearer ? "blue" : "yellow") << " is nearer; of " << overlap << " overlapping pixels " << fartherOnTop
+            << " show the farther stack";
+    }
+    EXPECT_GE(anglesWithANearer, 3) << "the sweep overlaps the stacks with each of them in front";
+    EXPECT_GE(anglesWithBNearer, 3);
+}
+
 }  // namespace
 
 namespace {
@@ -174,30 +263,71 @@ TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
         platform::OffscreenRenderer& shot = *host.platform().renderer();
         engine::Camera* cam = engine::Camera::Main();
         const float s = BoardLook::kBoardScale;
-        // Where to look on each kind of cell (cell-local x, z), and what is there.
+        // Where to look on each kind of cell (cell-local x, z), and what is there. A colour lock
+        // shows the colour it asks for: as a ring round its tile, and inside its icon's shape,
+        // drawn on screen a little below the icon's anchor.
+        const engine::Color kAsked = engine::Color::Clear();  // the cell's own asked-for colour
+        // Local: at `local`. Ring: the ring's six corners, of which the far one sits behind the
+        // lock's piece and the near one may be behind a stack in front. Icon: the icon's middle.
+        enum class Where { Local, Ring, Icon };
         struct Look {
             PlatType type;
             engine::Vec3 local;
             engine::Color want;
             const char* what;
+            Where where = Where::Local;
         } looks[] = {
             {PlatType::Lock, {0, 0, 0.44f}, engine::Color::FromRGBA8(0xE9B949FF), "a gold rim"},
             {PlatType::Ads, {0.2f, 0, 0.18f}, engine::Color::FromRGBA8(0xE5484DFF), "a red video badge"},
             {PlatType::WoodLock, {-0.32f, 0, 0.1f}, engine::Color::FromRGBA8(0xC98A4BFF), "planks"},
             {PlatType::IceLock, {0.25f, 0, 0.3f}, engine::Color(0.78f, 0.93f, 1.0f, 1), "ice"},
+            {PlatType::ColorLock, {}, kAsked, "the asked-for colour's ring", Where::Ring},
+            {PlatType::ColorLock, {}, kAsked, "the asked-for colour in its icon", Where::Icon},
         };
         std::set<PlatType> seen;
+        int colourLookSamples = 0;
         for (PlatformPiece* cell : level->board->platformPieces)
             for (const Look& l : looks) {
                 if (cell->platType != l.type) continue;
                 SCOPED_TRACE(testing::Message() << "cell " << cell->id << ": " << l.what);
-                engine::Vec3 p = cell->object().LocalToWorld().TransformPoint(l.local + engine::Vec3{0, 0.05f, 0});
-                engine::Vec3 sp = cam->WorldToScreenPoint(p);
-                (void)s;
-                EXPECT_TRUE(Near(shot.Pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), l.want, 40));
+                engine::Color want = l.want;
+                if (l.type == PlatType::ColorLock) {
+                    ASSERT_GE(cell->requiredColor, 0);
+                    want = GameController::Instance()->MainColorOf(cell->requiredColor);
+                    ++colourLookSamples;
+                }
+                auto onCell = [&](engine::Vec3 local) {
+                    engine::Vec3 p = cell->object().LocalToWorld().TransformPoint(local + engine::Vec3{0, 0.05f, 0});
+                    engine::Vec3 sp = cam->WorldToScreenPoint(p);
+                    return engine::Vec2{sp.x, sp.y};
+                };
+                std::vector<engine::Vec2> points;
+                if (l.where == Where::Icon) {
+                    ASSERT_TRUE(cell->iconColorLock && cell->iconColorLock->visible);
+                    engine::Vec3 sp = cam->WorldToScreenPoint(cell->iconColorLock->Anchor());
+                    points.push_back({sp.x, sp.y + 10});
+                } else if (l.where == Where::Ring) {
+                    const float r = BoardLook::kTileRadius * 0.91f;  // the middle of the ring's band
+                    for (int k = 0; k < 6; ++k) {
+                        float a = (30.0f + 60.0f * k) * engine::kDeg2Rad;
+                        points.push_back(onCell({std::cos(a) * r, 0, std::sin(a) * r}));
+                    }
+                } else {
+                    points.push_back(onCell(l.local));
+                }
+                int hits = 0;
+                std::string gotText;
+                for (engine::Vec2 at : points) {
+                    engine::Rgba8 got = shot.Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+                    hits += Near(got, want, 40) ? 1 : 0;
+                    gotText += " " + std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b);
+                }
+                EXPECT_GE(hits, l.where == Where::Ring ? 3 : 1) << "got" << gotText;
                 seen.insert(l.type);
             }
-        EXPECT_EQ(seen.size(), 4u) << "level 20 has a score lock, an ad cell, wood and ice";
+        (void)s;
+        EXPECT_EQ(seen.size(), 5u) << "level 20 has a score lock, an ad cell, a colour lock, wood and ice";
+        EXPECT_EQ(colourLookSamples, 2) << "one colour lock: its ring and its icon";
     }
     engine::Prefs::ResetForTests();
     engine::Paths::SetPersistentDataPath("");

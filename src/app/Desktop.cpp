@@ -41,6 +41,45 @@ struct PlatformServices {
 
 }  // namespace
 
+void RunFrameLoop(engine::World& world, platform::DesktopWindow& window) {
+    engine::DrawList list;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    struct LoopStats {
+        Clock::time_point since;
+        int frames = 0, presented = 0;
+    } stats{last};
+    for (;;) {
+        engine::FrameDemand demand = engine::NextFrameDemand(world);
+        double wait = 0;
+        if (demand.seconds > 0 && !window.Shaking()) wait = std::min(demand.seconds, kHeartbeatSeconds);
+        if (window.Pump(world, wait).quit) break;
+
+        Clock::time_point frameStart = Clock::now();
+        double dt = std::chrono::duration<double>(frameStart - last).count();
+        last = frameStart;
+        world.Step(dt);
+        engine::Renderer::Build(world, list);
+        bool presented = window.Present(list, engine::Color::Black());
+
+        // Every five seconds, in the debug log: how busy the loop was and why.
+        ++stats.frames;
+        stats.presented += presented ? 1 : 0;
+        if (frameStart - stats.since > std::chrono::seconds(5)) {
+            engine::Log::Debug("desktop: " + std::to_string(stats.frames) + " frames, " +
+                               std::to_string(stats.presented) + " presented in 5 s; now: " +
+                               engine::Describe(engine::NextFrameDemand(world)));
+            stats = LoopStats{frameStart};
+        }
+
+        // Busy frames keep to 60 a second even where the display does not pace presents.
+        if (engine::NextFrameDemand(world).seconds <= 0 || window.Shaking())
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(kFrameSeconds)));
+    }
+    world.SendAppQuit();
+}
+
 int RunDesktop(const Options& options) {
     ApplyCommonOptions(options);
     std::string error;
@@ -76,42 +115,7 @@ int RunDesktop(const Options& options) {
         game.headless = false;
         GameSetup::Install(world, game);
 
-        engine::DrawList list;
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point last = Clock::now();
-        struct LoopStats {
-            Clock::time_point since;
-            int frames = 0, presented = 0;
-        } stats{last};
-        for (;;) {
-            engine::FrameDemand demand = engine::NextFrameDemand(world);
-            double wait = 0;
-            if (demand.seconds > 0 && !window->Shaking()) wait = std::min(demand.seconds, kHeartbeatSeconds);
-            if (window->Pump(world, wait).quit) break;
-
-            Clock::time_point frameStart = Clock::now();
-            double dt = std::chrono::duration<double>(frameStart - last).count();
-            last = frameStart;
-            world.Step(dt);
-            engine::Renderer::Build(world, list);
-            bool presented = window->Present(list, engine::Color::Black());
-
-            // Every five seconds, in the debug log: how busy the loop was and why.
-            ++stats.frames;
-            stats.presented += presented ? 1 : 0;
-            if (frameStart - stats.since > std::chrono::seconds(5)) {
-                engine::Log::Debug("desktop: " + std::to_string(stats.frames) + " frames, " +
-                                   std::to_string(stats.presented) + " presented in 5 s; now: " +
-                                   engine::Describe(engine::NextFrameDemand(world)));
-                stats = LoopStats{frameStart};
-            }
-
-            // Busy frames keep to 60 a second even where the display does not pace presents.
-            if (engine::NextFrameDemand(world).seconds <= 0 || window->Shaking())
-                std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                               std::chrono::duration<double>(kFrameSeconds)));
-        }
-        world.SendAppQuit();
+        RunFrameLoop(world, *window);
     }
     engine::Prefs::Flush();
     return 0;

@@ -8,11 +8,14 @@
 
 #include "app/Headless.h"
 #include "engine/Camera.h"
+#include "engine/Files.h"
 #include "engine/Object.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/TextMesh3D.h"
 #include "platform/headless/OffscreenRenderer.h"
+#include "progress/GameData.h"
+#include "progress/SaveFileFormat.h"
 #include "puzzle/Board.h"
 #include "puzzle/BoardLook.h"
 #include "puzzle/GameController.h"
@@ -20,9 +23,6 @@
 #include "puzzle/PiecePro.h"
 #include "puzzle/PlatformPiece.h"
 #include "puzzle/Tile.h"
-#include "engine/Files.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
 #include "shell/StageControl.h"
 
 #include <set>
@@ -38,7 +38,7 @@ bool Near(engine::Rgba8 got, engine::Color want, int tolerance) {
 }
 
 class BoardShot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hexstack-board-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -156,7 +156,8 @@ TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
     engine::Vec3 middle = board->object().position();
     PlatformPiece* a = nullptr;
     for (PlatformPiece* c : board->platformPieces)
-        if (open(c) && (!a || (c->object().position() - middle).Length() < (a->object().position() - middle).Length()))
+        if (open(c) &&
+            (!a || (c->object().position() - middle).Length() < (a->object().position() - middle).Length()))
             a = c;
     ASSERT_TRUE(a);
     PlatformPiece* b = nullptr;
@@ -174,7 +175,8 @@ TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
     // Labels are drawn over everything on purpose; only the prisms are sorted by depth here.
     for (PlatformPiece* cell : board->platformPieces)
         if (cell->tile)
-            for (engine::TextMesh3D* t : cell->tile->object().GetAllInChildren<engine::TextMesh3D>()) t->visible = false;
+            for (engine::TextMesh3D* t : cell->tile->object().GetAllInChildren<engine::TextMesh3D>())
+                t->visible = false;
     auto show = [](PlatformPiece* cell, bool on) {
         for (PiecePro* p : cell->tile->piecePros) p->object().SetActive(on);
     };
@@ -195,7 +197,8 @@ TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
         return pic;
     };
     auto same = [](engine::Rgba8 p, engine::Rgba8 q, int tolerance) {
-        return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+        return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+               std::abs(p.b - q.b) <= tolerance;
     };
 
     engine::Camera* cam = engine::Camera::Main();
@@ -208,7 +211,8 @@ TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
             return cam->WorldToScreenPoint(cell->tile->piecePros[15]->object().position()).z;
         };
         bool aNearer = depth(a) < depth(b);
-        Picture none = take(false, false), onlyA = take(true, false), onlyB = take(false, true), both = take(true, true);
+        Picture none = take(false, false), onlyA = take(true, false), onlyB = take(false, true),
+                both = take(true, true);
         const Picture& nearer = aNearer ? onlyA : onlyB;
         const Picture& farther = aNearer ? onlyB : onlyA;
         int overlap = 0, nearerOnTop = 0, fartherOnTop = 0;
@@ -219,14 +223,16 @@ TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
                 if (same(onlyA.at(x, y), bg, 8) || same(onlyB.at(x, y), bg, 8)) continue;
                 if (same(nearer.at(x, y), farther.at(x, y), 8)) continue;  // tells nothing
                 ++overlap;
-                if (same(both.at(x, y), nearer.at(x, y), 6)) ++nearerOnTop;
-                else if (same(both.at(x, y), farther.at(x, y), 6)) ++fartherOnTop;
+                if (same(both.at(x, y), nearer.at(x, y), 6))
+                    ++nearerOnTop;
+                else if (same(both.at(x, y), farther.at(x, y), 6))
+                    ++fartherOnTop;
             }
         if (overlap < 200) continue;  // side by side on screen at this angle
         (aNearer ? anglesWithANearer : anglesWithBNearer) += 1;
         EXPECT_GE(nearerOnTop, overlap * 98 / 100)
-            << (aNearer ? "blue" : "yellow") << " is nearer; of " << overlap << " overlapping pixels " << fartherOnTop
-            << " show the farther stack";
+            << (aNearer ? "blue" : "yellow") << " is nearer; of " << overlap << " overlapping pixels "
+            << fartherOnTop << " show the farther stack";
     }
     EXPECT_GE(anglesWithANearer, 3) << "the sweep overlaps the stacks with each of them in front";
     EXPECT_GE(anglesWithBNearer, 3);
@@ -245,10 +251,13 @@ TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
     engine::Prefs::ResetForTests();
     GameData data;
     data.LevelIndex = 19;
-    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(), SaveFileFormat::Encode(data.ToJsonText()), false));
+    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
+                                           SaveFileFormat::Encode(data.ToJsonText()), false));
     hexstack::app::Options options;
     options.headless = options.fast = true;
     options.dataDir = dir.string();
+    // The dealt stacks decide what stands in front of the looks sampled below: one seed, one picture.
+    options.seed = 7;
     hexstack::app::ApplyCommonOptions(options);
     {
         hexstack::app::HeadlessHost host(options);
@@ -297,7 +306,8 @@ TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
                     ++colourLookSamples;
                 }
                 auto onCell = [&](engine::Vec3 local) {
-                    engine::Vec3 p = cell->object().LocalToWorld().TransformPoint(local + engine::Vec3{0, 0.05f, 0});
+                    engine::Vec3 p =
+                        cell->object().LocalToWorld().TransformPoint(local + engine::Vec3{0, 0.05f, 0});
                     engine::Vec3 sp = cam->WorldToScreenPoint(p);
                     return engine::Vec2{sp.x, sp.y};
                 };
@@ -320,7 +330,8 @@ TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
                 for (engine::Vec2 at : points) {
                     engine::Rgba8 got = shot.Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
                     hits += Near(got, want, 40) ? 1 : 0;
-                    gotText += " " + std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b);
+                    gotText += " " + std::to_string(got.r) + "," + std::to_string(got.g) + "," +
+                               std::to_string(got.b);
                 }
                 EXPECT_GE(hits, l.where == Where::Ring ? 3 : 1) << "got" << gotText;
                 seen.insert(l.type);

@@ -17,7 +17,8 @@ namespace {
 
 // Found by searching random boards: one drop on the centre of a 19-cell hexagon gives ten
 // transfers (and three stale ones dropped) and three clears over about ten game seconds.
-const char* kCascade = R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [1, 3, 4]}, {"pieces": [0, 0, 0, 0, 2, 2, 2, 2], "neighbors": [2, 0, 4, 5]}, {"neighbors": [1, 5, 6]}, {"pieces": [0], "neighbors": [4, 0, 7, 8]}, {"pieces": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [5, 1, 0, 3, 8, 9]}, {"pieces": [2, 2, 2], "neighbors": [6, 2, 1, 4, 9, 10]}, {"neighbors": [2, 5, 10, 11]}, {"pieces": [0], "neighbors": [8, 3, 12]}, {"pieces": [2, 2, 2, 1, 1, 1, 1, 0, 0], "neighbors": [9, 4, 3, 7, 12, 13]}, {"neighbors": [10, 5, 4, 8, 13, 14]}, {"pieces": [0, 0, 0], "neighbors": [11, 6, 5, 9, 14, 15]}, {"pieces": [2, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1], "neighbors": [6, 10, 15]}, {"pieces": [1, 1], "neighbors": [13, 8, 7, 16]}, {"pieces": [1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [14, 9, 8, 12, 16, 17]}, {"pieces": [1, 1, 1, 0], "neighbors": [15, 10, 9, 13, 17, 18]}, {"pieces": [1, 1, 2, 2, 2, 2, 2], "neighbors": [11, 10, 14, 18]}, {"pieces": [2, 2, 2, 2, 2], "neighbors": [17, 13, 12]}, {"pieces": [0, 0, 2, 2, 2, 2, 2], "neighbors": [18, 14, 13, 16]}, {"pieces": [1, 1, 1, 1, 1, 1, 1], "neighbors": [15, 14, 17]}]}, "stacks": ["0 0"], "seed": 1})";
+const char* kCascade =
+    R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [1, 3, 4]}, {"pieces": [0, 0, 0, 0, 2, 2, 2, 2], "neighbors": [2, 0, 4, 5]}, {"neighbors": [1, 5, 6]}, {"pieces": [0], "neighbors": [4, 0, 7, 8]}, {"pieces": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [5, 1, 0, 3, 8, 9]}, {"pieces": [2, 2, 2], "neighbors": [6, 2, 1, 4, 9, 10]}, {"neighbors": [2, 5, 10, 11]}, {"pieces": [0], "neighbors": [8, 3, 12]}, {"pieces": [2, 2, 2, 1, 1, 1, 1, 0, 0], "neighbors": [9, 4, 3, 7, 12, 13]}, {"neighbors": [10, 5, 4, 8, 13, 14]}, {"pieces": [0, 0, 0], "neighbors": [11, 6, 5, 9, 14, 15]}, {"pieces": [2, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1], "neighbors": [6, 10, 15]}, {"pieces": [1, 1], "neighbors": [13, 8, 7, 16]}, {"pieces": [1, 1, 1, 1, 1, 1, 1, 1], "neighbors": [14, 9, 8, 12, 16, 17]}, {"pieces": [1, 1, 1, 0], "neighbors": [15, 10, 9, 13, 17, 18]}, {"pieces": [1, 1, 2, 2, 2, 2, 2], "neighbors": [11, 10, 14, 18]}, {"pieces": [2, 2, 2, 2, 2], "neighbors": [17, 13, 12]}, {"pieces": [0, 0, 2, 2, 2, 2, 2], "neighbors": [18, 14, 13, 16]}, {"pieces": [1, 1, 1, 1, 1, 1, 1], "neighbors": [15, 14, 17]}]}, "stacks": ["0 0"], "seed": 1})";
 
 SimScenario Scenario(const std::string& json) {
     std::string error;
@@ -51,7 +52,8 @@ void BM_CascadePlacement(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["transfers"] = transfers;
     state.counters["clears"] = clears;
 }
@@ -92,12 +94,14 @@ Hexagon Board37(bool cascade) {
         const bool corner = std::abs(cells[i].q) == 3 && std::abs(cells[i].r) == 3;
         std::string pieces;
         if (!cascade || (static_cast<int>(i) != h.centre && !corner))
-            for (int k = 0; k < 20; ++k) pieces += (pieces.empty() ? "" : ", ") + std::to_string(k < split ? bottom : top);
+            for (int k = 0; k < 20; ++k)
+                pieces += (pieces.empty() ? "" : ", ") + std::to_string(k < split ? bottom : top);
         std::string neighbours;
         for (const auto& s : steps)
             if (int n = index(cells[i].q + s[0], cells[i].r + s[1]); n >= 0)
                 neighbours += (neighbours.empty() ? "" : ", ") + std::to_string(n);
-        json += std::string(i ? ", " : "") + "{\"pieces\": [" + pieces + "], \"neighbors\": [" + neighbours + "]}";
+        json += std::string(i ? ", " : "") + "{\"pieces\": [" + pieces + "], \"neighbors\": [" + neighbours +
+                "]}";
     }
     h.json = json + "]}, " + (cascade ? "\"stacks\": [\"0 0 0 0\"], " : "") + "\"seed\": 1}";
     return h;

@@ -12,13 +12,13 @@
 namespace {
 
 class Spinner : public engine::Component {
-public:
+  public:
     float angle = 0;
     void OnFrame() override { angle += engine::Time::deltaTime(); }
 };
 
 class Waiter : public engine::Component {
-public:
+  public:
     int wakes = 0;
     engine::Routine Loop() {
         for (;;) {
@@ -35,7 +35,8 @@ void BM_FrameBusyScene(benchmark::State& state) {
     world.tweens().SetCapacity(1000);
     std::vector<engine::Object*> objects;
     for (int i = 0; i < 2000; ++i) {
-        engine::Object* parent = i % 4 == 0 || objects.empty() ? nullptr : objects[static_cast<std::size_t>(i - 1)];
+        engine::Object* parent =
+            i % 4 == 0 || objects.empty() ? nullptr : objects[static_cast<std::size_t>(i - 1)];
         engine::Object* o = world.Create("o", parent);
         o->Add<Spinner>();
         objects.push_back(o);

@@ -67,8 +67,8 @@ void RunFrameLoop(engine::World& world, platform::DesktopWindow& window) {
         stats.presented += presented ? 1 : 0;
         if (frameStart - stats.since > std::chrono::seconds(5)) {
             engine::Log::Debug("desktop: " + std::to_string(stats.frames) + " frames, " +
-                               std::to_string(stats.presented) + " presented in 5 s; now: " +
-                               engine::Describe(engine::NextFrameDemand(world)));
+                               std::to_string(stats.presented) +
+                               " presented in 5 s; now: " + engine::Describe(engine::NextFrameDemand(world)));
             stats = LoopStats{frameStart};
         }
 
@@ -88,8 +88,9 @@ int RunDesktop(const Options& options) {
     wo.height = options.height;
     auto window = platform::DesktopWindow::Open(wo, &error);
     if (!window) {
-        std::cerr << "hexstack: " << error << ".\n"
-                  << "To play without a window, run: hexstack --headless --script FILE (see docs/scripting.md)\n";
+        std::cerr
+            << "hexstack: " << error << ".\n"
+            << "To play without a window, run: hexstack --headless --script FILE (see docs/scripting.md)\n";
         return 2;
     }
     auto fonts = platform::TtfRasterizer::CreateDefault(&error);

@@ -27,7 +27,8 @@ void RegisterHostCommands() {
         "screenshot", "screenshot PATH", [](engine::ScriptHost& host, const engine::ScriptLine& line) {
             if (line.args.size() != 2) return engine::ScriptResult::Error("usage: screenshot PATH");
             auto* headless = dynamic_cast<HeadlessHost*>(&host);
-            if (!headless) return engine::ScriptResult::Error("screenshot: only headless runs draw off-screen");
+            if (!headless)
+                return engine::ScriptResult::Error("screenshot: only headless runs draw off-screen");
             std::filesystem::path path(line.args[1]);
             std::error_code ec;
             if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -49,7 +50,9 @@ HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
     StartWorld();
 }
 
-HeadlessHost::~HeadlessHost() { StopWorld(); }
+HeadlessHost::~HeadlessHost() {
+    StopWorld();
+}
 
 void HeadlessHost::StartWorld() {
     world_ = std::make_unique<engine::World>();
@@ -93,7 +96,9 @@ bool HeadlessHost::Restart(std::string* error) {
     return true;
 }
 
-void HeadlessHost::Print(const std::string& line) { std::cout << line << std::endl; }
+void HeadlessHost::Print(const std::string& line) {
+    std::cout << line << std::endl;
+}
 
 int RunHeadless(const Options& options) {
     if (options.script.empty()) {

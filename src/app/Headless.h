@@ -14,7 +14,7 @@
 namespace hexstack::app {
 
 class HeadlessHost : public engine::ScriptHost {
-public:
+  public:
     explicit HeadlessHost(const Options& options);
     ~HeadlessHost() override;
 
@@ -26,7 +26,7 @@ public:
 
     platform::HeadlessPlatform& platform() { return *platform_; }
 
-private:
+  private:
     void StartWorld();
     void StopWorld();
 

@@ -45,14 +45,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             o.fast = true;
         } else if (a == "--dev") {
             o.dev = true;
-        } else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--backend" || a == "--seed" ||
-                   a == "--size" || a == "--ads") {
+        } else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--backend" ||
+                   a == "--seed" || a == "--size" || a == "--ads") {
             auto v = value(i, a);
             if (!v) return std::nullopt;
-            if (a == "--script") o.script = *v;
-            else if (a == "--data-dir") o.dataDir = *v;
-            else if (a == "--content") o.contentDir = *v;
-            else if (a == "--backend") o.backendUrl = *v;
+            if (a == "--script")
+                o.script = *v;
+            else if (a == "--data-dir")
+                o.dataDir = *v;
+            else if (a == "--content")
+                o.contentDir = *v;
+            else if (a == "--backend")
+                o.backendUrl = *v;
             else if (a == "--ads") {
                 std::string why;
                 if (!platform::SimulatedAdsOptions::Parse(*v, &why)) {
@@ -60,8 +64,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
                     return std::nullopt;
                 }
                 o.ads = *v;
-            }
-            else if (a == "--seed") {
+            } else if (a == "--seed") {
                 long long n;
                 if (!engine::ParseInt(*v, n) || n < 0) {
                     *error = "--seed needs a whole number >= 0, not '" + *v + "'";

@@ -4,9 +4,9 @@
 
 const char* AudioClipNameText(AudioClipName name) {
     static const char* const kNames[kAudioClipNameCount] = {
-        "ButtonClick",    "GameWin",       "LevelFailed",   "BGMHome",       "BGMGameplay",    "ClearTitle",
-        "UnlockPlatform", "WoodBreak",     "ClearWoodBlock", "IceBreak",     "ClearIceBlock",  "HammerBooster",
-        "SwapBooster",    "RerollBooster", "BeginFillDecor", "OnFillDecor",  "ItemDoneDecor",  "OpenChest",
+        "ButtonClick",    "GameWin",       "LevelFailed",    "BGMHome",     "BGMGameplay",   "ClearTitle",
+        "UnlockPlatform", "WoodBreak",     "ClearWoodBlock", "IceBreak",    "ClearIceBlock", "HammerBooster",
+        "SwapBooster",    "RerollBooster", "BeginFillDecor", "OnFillDecor", "ItemDoneDecor", "OpenChest",
         "RewardPopup",    "FillLive",      "TileSort"};
     int i = static_cast<int>(name);
     return i >= 0 && i < kAudioClipNameCount ? kNames[i] : "?";
@@ -27,8 +27,8 @@ const AudioClipSetting& AudioClipSetting::Default() {
             // Music is mostly low and slow: half the rate is plenty and makes it twice as fast.
             int rate = music ? synth::kSampleRate / 2 : synth::kSampleRate;
             s.audioClipData.push_back(
-                {name, std::make_shared<engine::AudioClip>(AudioClipNameText(name), rate,
-                                                           [name](int r) { return synth::Render(name, r); })});
+                {name, std::make_shared<engine::AudioClip>(
+                           AudioClipNameText(name), rate, [name](int r) { return synth::Render(name, r); })});
         }
         return s;
     }();

@@ -8,7 +8,7 @@
 #include "engine/platform/AudioOutput.h"
 
 class AudioClipSetting {
-public:
+  public:
     struct Entry {
         AudioClipName clipName;
         engine::AudioClipRef audioClip;

@@ -8,10 +8,18 @@
 void MusicSource::Play() {
     if (clip) engine::Audio::Output().PlayMusic(clip, loop);
 }
-void MusicSource::Stop() { engine::Audio::Output().StopMusic(); }
-void MusicSource::Pause() { engine::Audio::Output().PauseMusic(); }
-void MusicSource::UnPause() { engine::Audio::Output().ResumeMusic(); }
-bool MusicSource::isPlaying() const { return engine::Audio::Output().IsMusicPlaying(); }
+void MusicSource::Stop() {
+    engine::Audio::Output().StopMusic();
+}
+void MusicSource::Pause() {
+    engine::Audio::Output().PauseMusic();
+}
+void MusicSource::UnPause() {
+    engine::Audio::Output().ResumeMusic();
+}
+bool MusicSource::isPlaying() const {
+    return engine::Audio::Output().IsMusicPlaying();
+}
 
 void SfxSource::PlayOneShot(const engine::AudioClipRef& clip) {
     if (clip) engine::Audio::Output().PlayEffect(clip, pitch);
@@ -32,9 +40,15 @@ void AudioController::OnCreate() {
     ResetSound();
 }
 
-bool AudioController::Music() const { return engine::Prefs::GetInt(MUSIC_KEY, 1) == 1; }
-bool AudioController::SFX() const { return engine::Prefs::GetInt(SFX_KEY, 1) == 1; }
-bool AudioController::Vibration() const { return engine::Prefs::GetInt(VIBRATION_KEY, 1) == 1; }
+bool AudioController::Music() const {
+    return engine::Prefs::GetInt(MUSIC_KEY, 1) == 1;
+}
+bool AudioController::SFX() const {
+    return engine::Prefs::GetInt(SFX_KEY, 1) == 1;
+}
+bool AudioController::Vibration() const {
+    return engine::Prefs::GetInt(VIBRATION_KEY, 1) == 1;
+}
 
 void AudioController::Music(bool value) {
     engine::Prefs::SetInt(MUSIC_KEY, value ? 1 : 0);
@@ -95,8 +109,12 @@ void AudioController::PlayMusic(AudioClipName clip, bool isLoop) {
     if (!isMusicMute) musicSource.Play();
 }
 
-void AudioController::PauseMusic() { musicSource.Pause(); }
-void AudioController::UnPauseMusic() { musicSource.UnPause(); }
+void AudioController::PauseMusic() {
+    musicSource.Pause();
+}
+void AudioController::UnPauseMusic() {
+    musicSource.UnPause();
+}
 
 void AudioController::Vibrate() {
     if (isVibrationOff) return;
@@ -110,8 +128,10 @@ void AudioController::RegisterDumpSection() {
         j["music"] = a ? !a->isMusicMute : engine::Prefs::GetInt(MUSIC_KEY, 1) == 1;
         j["sfx"] = a ? !a->isSfxMute : engine::Prefs::GetInt(SFX_KEY, 1) == 1;
         j["vibration"] = a ? !a->isVibrationOff : engine::Prefs::GetInt(VIBRATION_KEY, 1) == 1;
-        j["currentMusic"] = a && a->currentMusic >= 0 ? nlohmann::json(AudioClipNameText(static_cast<AudioClipName>(a->currentMusic)))
-                                                      : nlohmann::json(nullptr);
+        j["currentMusic"] =
+            a && a->currentMusic >= 0
+                ? nlohmann::json(AudioClipNameText(static_cast<AudioClipName>(a->currentMusic)))
+                : nlohmann::json(nullptr);
         j["musicPlaying"] = engine::Audio::Output().IsMusicPlaying();
         return j;
     });

@@ -29,7 +29,7 @@ struct SfxSource {
 };
 
 class AudioController : public PersistentSingleton<AudioController> {
-public:
+  public:
     static constexpr const char* MUSIC_KEY = "music_audio";
     static constexpr const char* SFX_KEY = "sfx_audio";
     static constexpr const char* VIBRATION_KEY = "vibration";
@@ -68,6 +68,6 @@ public:
     // The "audio" section of the script dump: the switches, the music clip and whether it plays.
     static void RegisterDumpSection();
 
-private:
+  private:
     engine::Routine CoPlaySfxDelay(AudioClipName clipName, float time, float pitch);
 };

@@ -15,14 +15,19 @@ enum class Wave { Sine, Triangle, Soft };  // Soft: sine with a touch of the oct
 double Osc(Wave w, double phase) {
     double s = std::sin(phase);
     switch (w) {
-        case Wave::Sine: return s;
-        case Wave::Triangle: return (2.0 / 3.14159265) * std::asin(s);
-        case Wave::Soft: return 0.8 * s + 0.2 * std::sin(2 * phase);
+        case Wave::Sine:
+            return s;
+        case Wave::Triangle:
+            return (2.0 / 3.14159265) * std::asin(s);
+        case Wave::Soft:
+            return 0.8 * s + 0.2 * std::sin(2 * phase);
     }
     return s;
 }
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 // A buffer of float samples that voices are mixed into. With `wrap`, writes past the end come
 // round to the start, so the tails of a loop's last notes ring into its first bar seamlessly.
@@ -145,7 +150,8 @@ std::vector<int16_t> Render(AudioClipName name, int rate) {
             Buffer b(rate, 1.5);
             const int notes[4] = {72, 76, 79, 84};
             for (int k = 0; k < 4; ++k) Pluck(b, 0.11 * k, notes[k], 0.5, 0.3, 0.5);
-            for (int n : {72, 76, 79, 84}) b.Tone(0.45, 1.05, NoteHz(n), NoteHz(n), 0.22, Wave::Triangle, 0.02, 0.5);
+            for (int n : {72, 76, 79, 84})
+                b.Tone(0.45, 1.05, NoteHz(n), NoteHz(n), 0.22, Wave::Triangle, 0.02, 0.5);
             b.Noise(0.45, 0.6, 0.05, 9000, 0.15, true, 7);
             return b.Finish(0.8);
         }
@@ -153,19 +159,21 @@ std::vector<int16_t> Render(AudioClipName name, int rate) {
             Buffer b(rate, 1.2);
             const int notes[3] = {67, 63, 60};
             for (int k = 0; k < 3; ++k)
-                b.Tone(0.22 * k, 0.5, NoteHz(notes[k]), NoteHz(notes[k]) * (k == 2 ? 0.94 : 1.0), 0.5, Wave::Triangle,
-                       0.01, 0.35);
+                b.Tone(0.22 * k, 0.5, NoteHz(notes[k]), NoteHz(notes[k]) * (k == 2 ? 0.94 : 1.0), 0.5,
+                       Wave::Triangle, 0.01, 0.35);
             b.Tone(0.66, 0.54, NoteHz(48), NoteHz(46), 0.3, Wave::Soft, 0.02, 0.4);
             return b.Finish(0.7);
         }
         case AudioClipName::BGMHome: {
-            static const int roots[4] = {36, 33, 29, 31};                                        // C A F G
-            static const int chords[4][4] = {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}};
+            static const int roots[4] = {36, 33, 29, 31};  // C A F G
+            static const int chords[4][4] = {
+                {60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}};
             return Music(rate, roots, chords);
         }
         case AudioClipName::BGMGameplay: {
             static const int roots[4] = {33, 29, 36, 31};
-            static const int chords[4][4] = {{57, 60, 64, 67}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
+            static const int chords[4][4] = {
+                {57, 60, 64, 67}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
             return Music(rate, roots, chords);
         }
         case AudioClipName::ClearTitle: {
@@ -191,7 +199,8 @@ std::vector<int16_t> Render(AudioClipName name, int rate) {
         }
         case AudioClipName::ClearWoodBlock: {
             Buffer b(rate, 0.45);
-            for (int k = 0; k < 3; ++k) b.Noise(0.07 * k, 0.25, 0.8 - 0.2 * k, 1600 - 300 * k, 0.05, false, 20u + k);
+            for (int k = 0; k < 3; ++k)
+                b.Noise(0.07 * k, 0.25, 0.8 - 0.2 * k, 1600 - 300 * k, 0.05, false, 20u + k);
             b.Tone(0, 0.3, 140, 70, 0.7, Wave::Soft, 0.001, 0.08);
             return b.Finish(0.8);
         }
@@ -205,7 +214,8 @@ std::vector<int16_t> Render(AudioClipName name, int rate) {
             Buffer b(rate, 0.55);
             b.Noise(0, 0.3, 0.7, 2500, 0.06, true, 13);
             const double pings[5] = {2900, 3500, 2500, 4100, 3200};
-            for (int k = 0; k < 5; ++k) b.Tone(0.04 + 0.06 * k, 0.3, pings[k], pings[k] * 0.97, 0.25, Wave::Sine, 0.001, 0.06);
+            for (int k = 0; k < 5; ++k)
+                b.Tone(0.04 + 0.06 * k, 0.3, pings[k], pings[k] * 0.97, 0.25, Wave::Sine, 0.001, 0.06);
             return b.Finish(0.75);
         }
         case AudioClipName::HammerBooster: {
@@ -249,7 +259,8 @@ std::vector<int16_t> Render(AudioClipName name, int rate) {
         case AudioClipName::OpenChest: {
             Buffer b(rate, 0.9);
             b.Tone(0, 0.3, 180, 260, 0.3, Wave::Triangle, 0.02, 0.2, 0.04);
-            for (int n : {72, 76, 79, 84}) b.Tone(0.28, 0.62, NoteHz(n), NoteHz(n), 0.2, Wave::Soft, 0.005, 0.3);
+            for (int n : {72, 76, 79, 84})
+                b.Tone(0.28, 0.62, NoteHz(n), NoteHz(n), 0.2, Wave::Soft, 0.005, 0.3);
             b.Noise(0.28, 0.5, 0.08, 9000, 0.12, true, 31);
             return b.Finish(0.8);
         }

@@ -25,7 +25,7 @@ class Camera : public Component {
     // With a gradient the fill runs from backgroundColor at the top to backgroundBottom.
     bool backgroundGradient = false;
     Color backgroundBottom{0.10f, 0.16f, 0.30f, 1};
-    int depth = 0;                // cameras draw in ascending depth
+    int depth = 0;  // cameras draw in ascending depth
     bool isMain = false;
 
     // The first active camera marked isMain, else the first active camera; null when none.

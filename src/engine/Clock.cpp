@@ -59,8 +59,12 @@ std::shared_ptr<ClockSource> SystemSource() {
 
 // --- SystemClockSource ---------------------------------------------------------------------------
 
-DateTime SystemClockSource::LocalNow() { return LocalAt(SystemInstant()); }
-DateTime SystemClockSource::UtcNow() { return UtcAt(SystemInstant()); }
+DateTime SystemClockSource::LocalNow() {
+    return LocalAt(SystemInstant());
+}
+DateTime SystemClockSource::UtcNow() {
+    return UtcAt(SystemInstant());
+}
 
 TimeSpan SystemClockSource::UtcOffset() {
     Instant at = SystemInstant();
@@ -116,9 +120,15 @@ std::shared_ptr<ClockSource> Clock::Source() {
 
 // The source is copied out of the lock before use, so a source may be swapped while another thread
 // is reading the time.
-DateTime Clock::LocalNow() { return Source()->LocalNow(); }
-DateTime Clock::UtcNow() { return Source()->UtcNow(); }
-TimeSpan Clock::UtcOffset() { return Source()->UtcOffset(); }
+DateTime Clock::LocalNow() {
+    return Source()->LocalNow();
+}
+DateTime Clock::UtcNow() {
+    return Source()->UtcNow();
+}
+TimeSpan Clock::UtcOffset() {
+    return Source()->UtcOffset();
+}
 
 void Clock::SetSource(std::shared_ptr<ClockSource> source) {
     ClockState& s = State();
@@ -126,6 +136,8 @@ void Clock::SetSource(std::shared_ptr<ClockSource> source) {
     s.source = std::move(source);
 }
 
-void Clock::ResetToSystem() { SetSource(nullptr); }
+void Clock::ResetToSystem() {
+    SetSource(nullptr);
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 class ClockSource {
-public:
+  public:
     virtual ~ClockSource() = default;
     virtual DateTime LocalNow() = 0;
     virtual DateTime UtcNow() = 0;
@@ -21,7 +21,7 @@ public:
 
 // The operating system's clock; local time follows the process's time zone (localtime_r).
 class SystemClockSource : public ClockSource {
-public:
+  public:
     DateTime LocalNow() override;
     DateTime UtcNow() override;
     TimeSpan UtcOffset() override;
@@ -30,7 +30,7 @@ public:
 // A clock that moves only when told to. UTC is derived from local time and the fixed offset.
 // Safe to read from worker threads while the main thread advances it.
 class FakeClock : public ClockSource {
-public:
+  public:
     explicit FakeClock(DateTime local = DateTime(2024, 1, 1), TimeSpan utcOffset = TimeSpan::Zero());
 
     void SetLocal(DateTime local);
@@ -42,14 +42,14 @@ public:
     DateTime UtcNow() override;
     TimeSpan UtcOffset() override;
 
-private:
+  private:
     std::mutex mutex_;
     DateTime local_;
     TimeSpan offset_;
 };
 
 class Clock {
-public:
+  public:
     static DateTime LocalNow();
     static DateTime UtcNow();
     static TimeSpan UtcOffset();

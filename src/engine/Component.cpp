@@ -14,7 +14,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -45,8 +47,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return world().routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { world().routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    world().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { world().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    world().routines().StopAll(this);
+}
 
 }  // namespace engine

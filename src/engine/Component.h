@@ -13,7 +13,7 @@ class Object;
 class World;
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -29,12 +29,12 @@ public:
     std::string TypeName() const;
 
     // --- lifecycle, each called at most once per transition ---
-    virtual void OnCreate() {}    // when created (or first activated, if created inactive)
-    virtual void OnStart() {}     // just before the first frame step
-    virtual void OnFrame() {}     // every frame while active and enabled
-    virtual void OnEnable() {}    // after OnCreate, and whenever it becomes active and enabled again
-    virtual void OnDisable() {}   // when it stops being active and enabled, and before OnDestroy
-    virtual void OnDestroy() {}   // once, when destroyed (only if OnCreate ran)
+    virtual void OnCreate() {}   // when created (or first activated, if created inactive)
+    virtual void OnStart() {}    // just before the first frame step
+    virtual void OnFrame() {}    // every frame while active and enabled
+    virtual void OnEnable() {}   // after OnCreate, and whenever it becomes active and enabled again
+    virtual void OnDisable() {}  // when it stops being active and enabled, and before OnDestroy
+    virtual void OnDestroy() {}  // once, when destroyed (only if OnCreate ran)
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
 
@@ -51,7 +51,7 @@ public:
     template <typename T>
     T* GetInChildren(bool includeInactive = false) const;
 
-private:
+  private:
     friend class Object;
     friend class World;
     Object* object_ = nullptr;

@@ -42,7 +42,9 @@ DateFields SplitDays(int64_t dayNumber) {
     return {y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1, m, n - days[m - 1] + 1, n + 1};
 }
 
-DateFields FieldsOf(int64_t ticks) { return SplitDays(ticks / TimeSpan::TicksPerDay); }
+DateFields FieldsOf(int64_t ticks) {
+    return SplitDays(ticks / TimeSpan::TicksPerDay);
+}
 
 bool ValidDate(int year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
@@ -62,9 +64,13 @@ int64_t ToTicks(int year, int month, int day, int hour, int minute, int second, 
     return dayNumber * TimeSpan::TicksPerDay + TimeSpan(0, hour, minute, second, millisecond).Ticks();
 }
 
-int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int ClampInt(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Reads `count` ASCII digits at `pos`; -1 when any is not a digit.
 int Digits(std::string_view s, std::size_t pos, std::size_t count) {
@@ -140,7 +146,9 @@ std::optional<DateTime> DateTime::Make(int year, int month, int day, int hour, i
     return DateTime(ToTicks(year, month, day, hour, minute, second, millisecond));
 }
 
-bool DateTime::IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool DateTime::IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DateTime::DaysInMonth(int year, int month) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return 0;
@@ -148,10 +156,18 @@ int DateTime::DaysInMonth(int year, int month) {
     return days[month] - days[month - 1];
 }
 
-int DateTime::Year() const { return FieldsOf(ticks_).year; }
-int DateTime::Month() const { return FieldsOf(ticks_).month; }
-int DateTime::Day() const { return FieldsOf(ticks_).day; }
-int DateTime::DayOfYear() const { return FieldsOf(ticks_).dayOfYear; }
+int DateTime::Year() const {
+    return FieldsOf(ticks_).year;
+}
+int DateTime::Month() const {
+    return FieldsOf(ticks_).month;
+}
+int DateTime::Day() const {
+    return FieldsOf(ticks_).day;
+}
+int DateTime::DayOfYear() const {
+    return FieldsOf(ticks_).dayOfYear;
+}
 
 DateTime DateTime::AddUnits(double value, int64_t ticksPerUnit) const {
     if (std::isnan(value)) return *this;
@@ -224,7 +240,11 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     return Make(year, month, day, hour, minute, second);
 }
 
-std::ostream& operator<<(std::ostream& os, TimeSpan span) { return os << span.ToText(); }
-std::ostream& operator<<(std::ostream& os, DateTime time) { return os << time.ToIso8601(); }
+std::ostream& operator<<(std::ostream& os, TimeSpan span) {
+    return os << span.ToText();
+}
+std::ostream& operator<<(std::ostream& os, DateTime time) {
+    return os << time.ToIso8601();
+}
 
 }  // namespace engine

@@ -16,7 +16,7 @@
 namespace engine {
 
 class TimeSpan {
-public:
+  public:
     static constexpr int64_t TicksPerMillisecond = 10'000;
     static constexpr int64_t TicksPerSecond = TicksPerMillisecond * 1000;
     static constexpr int64_t TicksPerMinute = TicksPerSecond * 60;
@@ -87,7 +87,7 @@ public:
         return r;
     }
 
-private:
+  private:
     static constexpr int64_t Sum(int days, int hours, int minutes, int seconds, int milliseconds) {
         // Summed in milliseconds, which cannot overflow for any int inputs; only the final scaling can.
         int64_t ms = ((static_cast<int64_t>(days) * 24 * 3600 + static_cast<int64_t>(hours) * 3600 +
@@ -105,7 +105,7 @@ private:
 };
 
 class DateTime {
-public:
+  public:
     // Ticks of 9999-12-31 23:59:59.9999999.
     static constexpr int64_t MaxTicks = 3'652'059 * TimeSpan::TicksPerDay - 1;
     // Ticks of 1970-01-01 00:00:00.
@@ -174,7 +174,7 @@ public:
     // "yyyy-MM-ddTHH:mm:ss", plus ".fffffff" when there are sub-second ticks. For logs.
     std::string ToIso8601() const;
 
-private:
+  private:
     static constexpr int64_t Clamp(int64_t t) { return t < 0 ? 0 : (t > MaxTicks ? MaxTicks : t); }
     DateTime AddUnits(double value, int64_t ticksPerUnit) const;
 

@@ -14,7 +14,9 @@ namespace engine {
 namespace {
 
 // Thread-safe, unlike strerror.
-std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string ErrnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
 bool Fail(std::string* error, const std::string& what, const std::string& path, int err) {
     if (error) *error = what + " '" + path + "': " + ErrnoText(err);
@@ -22,7 +24,7 @@ bool Fail(std::string* error, const std::string& what, const std::string& path, 
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -38,7 +40,7 @@ public:
         return rc;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -113,7 +115,9 @@ bool Injected(Files::FaultStep step) {
 }
 }  // namespace
 
-void Files::InjectFaultForTests(FaultStep step) { injectedFault = step; }
+void Files::InjectFaultForTests(FaultStep step) {
+    injectedFault = step;
+}
 
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool fsync, std::string* error) {
     const std::string tmp = TempPathFor(path);

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Files {
-public:
+  public:
     // The whole file as bytes; nullopt when it is missing, not a regular file or unreadable.
     static std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
 

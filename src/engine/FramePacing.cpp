@@ -4,8 +4,8 @@
 
 #include "engine/Animator.h"
 #include "engine/Component.h"
-#include "engine/Object.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Particles.h"
 #include "engine/Routine.h"
 #include "engine/SkeletonAnimation.h"

@@ -19,8 +19,8 @@ class Component;
 class World;
 
 struct FrameDemand {
-    double seconds = 0;          // until the next frame is needed; 0 = now, infinity = not by time
-    const char* reason = "";     // what keeps the world busy (for the log and tests)
+    double seconds = 0;       // until the next frame is needed; 0 = now, infinity = not by time
+    const char* reason = "";  // what keeps the world busy (for the log and tests)
     const Component* routineOwner = nullptr;  // whose routine, when a routine decides
 };
 

@@ -34,7 +34,9 @@ void SendTo(Object* target, Fn&& fn) {
 
 }  // namespace
 
-Input::Input(World& world) : world_(world) { current_ = this; }
+Input::Input(World& world) : world_(world) {
+    current_ = this;
+}
 
 Input::~Input() {
     if (current_ == this) current_ = nullptr;
@@ -55,7 +57,9 @@ void Input::PointerDown(int pointerId, Vec2 position) {
     p.queuedCancel = false;
 }
 
-void Input::PointerMove(int pointerId, Vec2 position) { Get(pointerId).position = position; }
+void Input::PointerMove(int pointerId, Vec2 position) {
+    Get(pointerId).position = position;
+}
 
 void Input::PointerUp(int pointerId, Vec2 position) {
     Pointer& p = Get(pointerId);
@@ -68,7 +72,9 @@ void Input::PointerCancel(int pointerId) {
     if (p.down || p.queuedDown) p.queuedCancel = true;
 }
 
-void Input::KeyDown(Key key) { queuedKeys_.push_back(key); }
+void Input::KeyDown(Key key) {
+    queuedKeys_.push_back(key);
+}
 
 bool Input::GetKeyDown(Key key) {
     if (!current_) return false;
@@ -77,7 +83,9 @@ bool Input::GetKeyDown(Key key) {
     return false;
 }
 
-void Input::AddRaycaster(std::unique_ptr<Raycaster> raycaster) { raycasters_.push_back(std::move(raycaster)); }
+void Input::AddRaycaster(std::unique_ptr<Raycaster> raycaster) {
+    raycasters_.push_back(std::move(raycaster));
+}
 
 bool Input::Raycast(Vec2 screenPosition, RaycastHit& hit) const {
     for (const auto& r : raycasters_) {
@@ -130,7 +138,8 @@ void Input::BeginFrame() {
         touches_.push_back(Touch{p.id, p.position, delta, p.phase});
         p.lastFramePosition = p.position;
     }
-    std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+    std::sort(touches_.begin(), touches_.end(),
+              [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
 }
 
 void Input::Dispatch() {
@@ -175,8 +184,10 @@ void Input::DispatchPointer(Pointer& p) {
     if (p.phase == TouchPhase::Began) {
         p.pressed = under;
         p.pressedHit = raw;
-        if (p.overUI) selected_ = under ? under : raw;
-        else selected_ = nullptr;
+        if (p.overUI)
+            selected_ = under ? under : raw;
+        else
+            selected_ = nullptr;
         if (under != p.hovered.get()) {
             Object* old = p.hovered.get();
             p.hovered = under;
@@ -229,7 +240,9 @@ void Input::Reset() {
     selected_ = nullptr;
 }
 
-int Input::touchCount() { return current_ ? static_cast<int>(current_->touches_.size()) : 0; }
+int Input::touchCount() {
+    return current_ ? static_cast<int>(current_->touches_.size()) : 0;
+}
 
 Touch Input::GetTouch(int index) {
     if (!current_ || index < 0 || index >= touchCount()) return Touch{};
@@ -264,7 +277,9 @@ Vec2 Input::mousePosition() {
     return {};
 }
 
-Object* Input::selectedObject() { return current_ ? current_->selected_.get() : nullptr; }
+Object* Input::selectedObject() {
+    return current_ ? current_->selected_.get() : nullptr;
+}
 
 bool Input::IsPointerOverUI(int pointerId) {
     if (!current_) return false;

@@ -15,7 +15,7 @@ class World;
 
 // The drawable area in pixels, set by the platform (and by the headless driver).
 class Screen {
-public:
+  public:
     static int width() { return width_; }
     static int height() { return height_; }
     static float dpiScale() { return dpiScale_; }
@@ -25,7 +25,7 @@ public:
     }
     static void SetDpiScale(float s) { dpiScale_ = s > 0 ? s : 1; }
 
-private:
+  private:
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline float dpiScale_ = 1;
@@ -35,7 +35,7 @@ private:
 enum class Key { Escape = 0, Enter = 1, Space = 2 };
 
 class Input {
-public:
+  public:
     explicit Input(World& world);
     ~Input();
 
@@ -68,21 +68,21 @@ public:
     void Dispatch();    // sends pointer events for this frame's touches
     void Reset();
 
-private:
+  private:
     struct Pointer {
         int id = 0;
-        bool down = false;         // held now
+        bool down = false;  // held now
         bool pressedThisFrame = false;
         bool releasedThisFrame = false;
         bool canceled = false;
         Vec2 position;
         Vec2 lastFramePosition;
         Vec2 pressPosition;
-        Ref<Object> pressed;       // handler object that got the press
-        Ref<Object> hovered;       // handler object under the pointer
-        Ref<Object> pressedHit;    // raw object hit at the press (for click matching)
+        Ref<Object> pressed;     // handler object that got the press
+        Ref<Object> hovered;     // handler object under the pointer
+        Ref<Object> pressedHit;  // raw object hit at the press (for click matching)
         bool overUI = false;
-        bool touching = false;     // a touch exists for it this frame
+        bool touching = false;  // a touch exists for it this frame
         TouchPhase phase = TouchPhase::Ended;
         bool queuedDown = false, queuedUp = false, queuedCancel = false;
     };

@@ -14,9 +14,13 @@ std::map<std::string, Inspector::Section>& Inspector::Sections() {
     return sections;
 }
 
-void Inspector::AddSection(const std::string& name, Section section) { Sections()[name] = std::move(section); }
+void Inspector::AddSection(const std::string& name, Section section) {
+    Sections()[name] = std::move(section);
+}
 
-void Inspector::RemoveSection(const std::string& name) { Sections().erase(name); }
+void Inspector::RemoveSection(const std::string& name) {
+    Sections().erase(name);
+}
 
 nlohmann::json Inspector::DumpScenes(World& world) {
     nlohmann::json out;
@@ -83,7 +87,8 @@ nlohmann::json Inspector::Dump(World& world) {
     return out;
 }
 
-const nlohmann::json* Inspector::Lookup(const nlohmann::json& doc, std::string_view path, std::string* error) {
+const nlohmann::json* Inspector::Lookup(const nlohmann::json& doc, std::string_view path,
+                                        std::string* error) {
     const nlohmann::json* cur = &doc;
     std::size_t i = 0;
     auto fail = [&](const std::string& why) -> const nlohmann::json* {
@@ -98,7 +103,8 @@ const nlohmann::json* Inspector::Lookup(const nlohmann::json& doc, std::string_v
             return true;
         }
         if (cur->is_array() && !bracketedString && !key.empty() &&
-            std::all_of(key.begin(), key.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            std::all_of(key.begin(), key.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
             std::size_t idx = std::stoul(key);
             if (idx >= cur->size()) return false;
             cur = &(*cur)[idx];
@@ -129,7 +135,8 @@ const nlohmann::json* Inspector::Lookup(const nlohmann::json& doc, std::string_v
         }
         if (i < path.size() && path[i] == '.') ++i;
         if (key.empty() && !bracketedString) return fail("empty step in path");
-        if (!step(key, bracketedString)) return fail("'" + key + "' not found" + (walked.empty() ? "" : " under '" + walked + "'"));
+        if (!step(key, bracketedString))
+            return fail("'" + key + "' not found" + (walked.empty() ? "" : " under '" + walked + "'"));
         walked += walked.empty() ? key : "." + key;
     }
     return cur;

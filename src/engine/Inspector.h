@@ -14,7 +14,7 @@ namespace engine {
 class World;
 
 class Inspector {
-public:
+  public:
     using Section = std::function<nlohmann::json(World&)>;
 
     // A later registration under the same name replaces the earlier one.
@@ -31,7 +31,7 @@ public:
     // or malformed.
     static const nlohmann::json* Lookup(const nlohmann::json& doc, std::string_view path, std::string* error);
 
-private:
+  private:
     static std::map<std::string, Section>& Sections();
 };
 

@@ -21,10 +21,14 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -42,9 +46,12 @@ void Log::Write(LogLevel level, std::string text) {
     if (!s.echoInitialised) {
         s.echoInitialised = true;
         if (const char* env = std::getenv("HEXSTACK_LOG")) {
-            if (std::strcmp(env, "debug") == 0) s.echo = LogLevel::Debug;
-            else if (std::strcmp(env, "info") == 0) s.echo = LogLevel::Info;
-            else if (std::strcmp(env, "error") == 0) s.echo = LogLevel::Error;
+            if (std::strcmp(env, "debug") == 0)
+                s.echo = LogLevel::Debug;
+            else if (std::strcmp(env, "info") == 0)
+                s.echo = LogLevel::Info;
+            else if (std::strcmp(env, "error") == 0)
+                s.echo = LogLevel::Error;
         }
     }
     if (level >= s.echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());

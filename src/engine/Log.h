@@ -20,7 +20,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     static void Write(LogLevel level, std::string text);
     static void Debug(std::string text) { Write(LogLevel::Debug, std::move(text)); }
     static void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
@@ -37,13 +37,13 @@ public:
     // Counts entries whose text contains `needle` (tests use it to check "logged once").
     static int Count(const std::string& needle, LogLevel atLeast = LogLevel::Debug);
 
-private:
+  private:
     static std::mutex& Mutex();
 };
 
 // Builds a line from streamable parts: LogLine(LogLevel::Info) << "level " << n;
 class LogLine {
-public:
+  public:
     explicit LogLine(LogLevel level) : level_(level) {}
     ~LogLine() { Log::Write(level_, stream_.str()); }
     template <typename T>
@@ -52,7 +52,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     LogLevel level_;
     std::ostringstream stream_;
 };

@@ -153,7 +153,9 @@ Mat4 Object::LocalToWorld() const {
     return m;
 }
 
-Vec3 Object::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Object::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Object::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -175,7 +177,9 @@ Vec3 Object::lossyScale() const {
     return s;
 }
 
-void Object::Rotate(Vec3 eulerDegrees) { localRotation_ = (localRotation_ * Quat::Euler(eulerDegrees)).Normalized(); }
+void Object::Rotate(Vec3 eulerDegrees) {
+    localRotation_ = (localRotation_ * Quat::Euler(eulerDegrees)).Normalized();
+}
 
 void Object::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -20,7 +20,7 @@ class Scene;
 class World;
 
 class Object : public Lifetime {
-public:
+  public:
     static constexpr int kIgnoreRaycastLayer = 2;  // layer 2 is skipped by pointer hit tests
 
     ~Object();
@@ -138,7 +138,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Scene;
     friend class Component;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Paths {
-public:
+  public:
     // The folder set with SetPersistentDataPath (--data-dir), else $XDG_DATA_HOME/hexstack (when that
     // is an absolute path), else $HOME/.local/share/hexstack. Created when missing, each time it is
     // asked for, so a folder removed underneath the game comes back; a failure is logged once per

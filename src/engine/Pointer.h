@@ -32,14 +32,15 @@ struct PointerEvent {
 // object under the pointer and walks up to the nearest object that has a handler; every handler
 // component on that object receives the event.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerDrag(const PointerEvent&) {}  // to the pressed object
     virtual void OnPointerUp(const PointerEvent&) {}    // to the pressed object
-    virtual void OnPointerEnter(const PointerEvent&) {} // to the object under the pointer, also while dragging
+    virtual void OnPointerEnter(const PointerEvent&) {
+    }  // to the object under the pointer, also while dragging
     virtual void OnPointerExit(const PointerEvent&) {}
-    virtual void OnClick(const PointerEvent&) {}        // released over the object it was pressed on
+    virtual void OnClick(const PointerEvent&) {}  // released over the object it was pressed on
 };
 
 struct RaycastHit {
@@ -51,7 +52,7 @@ struct RaycastHit {
 
 // Finds what is under a screen point. The UI raycaster goes first; a UI hit stops the search.
 class Raycaster {
-public:
+  public:
     virtual ~Raycaster() = default;
     virtual bool Raycast(Vec2 screenPosition, RaycastHit& hit) = 0;
 };

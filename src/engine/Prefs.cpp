@@ -64,9 +64,12 @@ std::optional<float> FloatFromJson(const Json& j) {
 std::string Serialize(const PrefsState& s) {
     Json ints = Json::object(), floats = Json::object(), strings = Json::object();
     for (const auto& [key, value] : s.values) {
-        if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
-        else if (const float* f = std::get_if<float>(&value)) floats[key] = FloatToJson(*f);
-        else strings[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value))
+            ints[key] = *i;
+        else if (const float* f = std::get_if<float>(&value))
+            floats[key] = FloatToJson(*f);
+        else
+            strings[key] = std::get<std::string>(value);
     }
     Json root = {{"float", floats}, {"int", ints}, {"string", strings}};
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -185,14 +188,24 @@ T Get(std::string_view key, T defaultValue) {
 
 }  // namespace
 
-int Prefs::GetInt(std::string_view key, int defaultValue) { return Get<int>(key, defaultValue); }
-void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
-float Prefs::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
-void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    return Get<int>(key, defaultValue);
+}
+void Prefs::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+    return Get<float>(key, defaultValue);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Get<std::string>(key, std::string(defaultValue));
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
 bool Prefs::HasKey(std::string_view key) {
     PrefsState& s = State();

@@ -17,7 +17,7 @@
 namespace engine {
 
 class Prefs {
-public:
+  public:
     static constexpr const char* FileName = "prefs.json";
 
     static int GetInt(std::string_view key, int defaultValue = 0);

@@ -17,7 +17,9 @@ uint64_t SplitMix64(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 float ClampBetween(float v, float a, float b) {
     float lo = a < b ? a : b, hi = a < b ? b : a;
@@ -168,6 +170,8 @@ void Random::SetSource(std::shared_ptr<RandomSource> source) {
     s.source = std::move(source);
 }
 
-void Random::ResetSource() { SetSource(nullptr); }
+void Random::ResetSource() {
+    SetSource(nullptr);
+}
 
 }  // namespace engine

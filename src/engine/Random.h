@@ -11,7 +11,7 @@ namespace engine {
 // xoshiro256** seeded through splitmix64. Fixed arithmetic only, so a seed gives the same stream on
 // every compiler and platform (the standard distributions do not promise that).
 class Xoshiro256 {
-public:
+  public:
     explicit Xoshiro256(uint64_t seed = 0) { Seed(seed); }
     void Seed(uint64_t seed);
     uint64_t Next();
@@ -20,12 +20,12 @@ public:
     // Uniform over 2^24 evenly spaced values in [0, 1], both ends included.
     float UnitInclusive();
 
-private:
+  private:
     uint64_t s_[4];
 };
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // Uniform in [lo, hi); lo when hi <= lo.
     virtual int RangeInt(int lo, int hi) = 0;
@@ -37,13 +37,13 @@ public:
 
 // The default source.
 class SeededRandom : public RandomSource {
-public:
+  public:
     explicit SeededRandom(uint64_t seed = 0) : gen_(seed) {}
     int RangeInt(int lo, int hi) override;
     float RangeFloat(float lo, float hi) override;
     void Seed(uint64_t seed) override { gen_.Seed(seed); }
 
-private:
+  private:
     Xoshiro256 gen_;
 };
 
@@ -51,7 +51,7 @@ private:
 // range asked for is clamped into it and a warning is logged, since it means the script and the code
 // disagree. Not thread-safe by itself; Random serialises calls to it.
 class ScriptedRandom : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(uint64_t fallbackSeed = 0) : fallback_(fallbackSeed) {}
 
     void PushInt(int value) { ints_.push_back(value); }
@@ -67,7 +67,7 @@ public:
     std::size_t PendingInts() const { return ints_.size(); }
     std::size_t PendingFloats() const { return floats_.size(); }
 
-private:
+  private:
     std::deque<int> ints_;
     std::deque<float> floats_;
     SeededRandom fallback_;
@@ -78,7 +78,7 @@ private:
 // Calls are serialised by a mutex, so a worker thread may use Random too (its draws then interleave
 // with the main thread's, which breaks replay; keep replay-relevant draws on the main thread).
 class Random {
-public:
+  public:
     // Reseeds the built-in generator and the installed source (see RandomSource::Seed). Until the
     // first call the built-in generator is seeded from the system's entropy.
     static void Seed(uint64_t seed);

@@ -12,7 +12,7 @@ struct LifeToken {
 
 // Objects and components carry one token each; Refs share it.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<LifeToken>()) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -20,16 +20,16 @@ public:
     const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
     bool IsAlive() const { return token_->alive; }
 
-protected:
+  protected:
     void MarkDead() { token_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -46,7 +46,7 @@ public:
         token_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

@@ -70,7 +70,9 @@ std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
     return text;
 }
 
-bool Resources::Exists(std::string_view resourcePath) { return Locate(resourcePath).has_value(); }
+bool Resources::Exists(std::string_view resourcePath) {
+    return Locate(resourcePath).has_value();
+}
 
 std::vector<std::string> Resources::List(std::string_view folder, bool recursive) {
     if (!CheckSafe(folder)) return {};

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // The text of the resource: tries "<path>.json", then "<path>.txt", then the exact name. A path
     // that would leave the content folder (absolute, a ".." step, a backslash) gives nullopt and a
     // warning; a missing resource gives nullopt quietly (callers decide whether that is an error).

@@ -40,11 +40,15 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     p.wait = kind;
     p.fromFrame = Time::frameCount();
     p.predicate = std::move(predicate);
-    if (kind == WaitKind::GameSeconds) p.until = Time::time() + seconds;
-    else if (kind == WaitKind::RealSeconds) p.until = Time::realtimeSinceStartup() + seconds;
+    if (kind == WaitKind::GameSeconds)
+        p.until = Time::time() + seconds;
+    else if (kind == WaitKind::RealSeconds)
+        p.until = Time::realtimeSinceStartup() + seconds;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 namespace {
 
@@ -52,12 +56,17 @@ bool Ready(Routine::promise_type& p) {
     if (p.wait == WaitKind::None) return true;
     if (Time::frameCount() <= p.fromFrame) return false;
     switch (p.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return Time::time() >= p.until;
-        case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= p.until;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return Time::time() >= p.until;
+        case WaitKind::RealSeconds:
+            return Time::realtimeSinceStartup() >= p.until;
         case WaitKind::Until:
-        case WaitKind::Callback: return !p.predicate || p.predicate();
-        default: return false;
+        case WaitKind::Callback:
+            return !p.predicate || p.predicate();
+        default:
+            return false;
     }
 }
 
@@ -193,7 +202,8 @@ void RoutineScheduler::Clear() {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
 double RoutineScheduler::SecondsUntilNextWake(const Component** owner, WaitKind* kind) const {

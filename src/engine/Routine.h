@@ -34,16 +34,18 @@ namespace engine {
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, Callback, Child };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;        // game or real time at which the wait ends
-        int64_t fromFrame = 0;   // a wait never ends in the frame it started
+        double until = 0;       // game or real time at which the wait ends
+        int64_t fromFrame = 0;  // a wait never ends in the frame it started
         std::function<bool()> predicate;
         std::coroutine_handle<promise_type> child;  // owned nested routine
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -81,7 +83,7 @@ public:
     // Destroys a frame and every nested frame it owns.
     static void DestroyChain(Handle h);
 
-private:
+  private:
     void Reset() {
         if (h_) DestroyChain(std::exchange(h_, {}));
     }
@@ -105,11 +107,17 @@ struct WaitAwaiter {
 };
 
 // Seconds of game time (scaled; a time scale of 0 holds the routine).
-inline WaitAwaiter Wait(float seconds) { return {WaitKind::GameSeconds, seconds, {}}; }
+inline WaitAwaiter Wait(float seconds) {
+    return {WaitKind::GameSeconds, seconds, {}};
+}
 // Seconds of real time (ignores the time scale).
-inline WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
+inline WaitAwaiter WaitRealtime(float seconds) {
+    return {WaitKind::RealSeconds, seconds, {}};
+}
 // Resumes in the next frame's routine step.
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
 // Checked once per frame from the next frame on; resumes when the condition holds.
 inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {WaitKind::Until, 0, std::move(condition)};
@@ -129,7 +137,7 @@ class Component;
 
 // Runs every started routine. One per world; the world steps it once per frame.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -139,8 +147,8 @@ public:
     void Stop(RoutineHandle handle);
     void StopAll(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
-    void Step();           // resumes every routine whose wait has ended, in start order
-    void Clear();          // destroys every routine (world shutdown)
+    void Step();   // resumes every routine whose wait has ended, in start order
+    void Clear();  // destroys every routine (world shutdown)
     std::size_t Count() const;
     // Seconds of real time until the earliest routine can resume: 0 when one waits for the next
     // frame or on a condition (those are checked every frame) or when a callback wait's condition
@@ -150,7 +158,7 @@ public:
     // `kind`, the kind of wait that decides (None when none does).
     double SecondsUntilNextWake(const Component** owner = nullptr, WaitKind* kind = nullptr) const;
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Component* owner;

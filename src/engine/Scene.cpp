@@ -15,7 +15,9 @@ std::vector<Object*> Scene::Roots() const {
     return out;
 }
 
-void SceneManager::Register(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const std::string& name, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();

@@ -14,14 +14,14 @@ class Object;
 class World;
 
 class Scene {
-public:
+  public:
     const std::string& name() const { return name_; }
     bool isLoaded() const { return loaded_; }
     bool isPersistent() const { return persistent_; }
     std::vector<Object*> Roots() const;
     int RootCount() const { return static_cast<int>(roots_.size()); }
 
-private:
+  private:
     friend class World;
     friend class Object;
     friend class SceneManager;
@@ -45,7 +45,7 @@ struct AsyncOperation {
 using SceneBuilder = std::function<void(World& world, Scene& scene)>;
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world) : world_(world) {}
 
     void Register(const std::string& name, SceneBuilder builder);
@@ -56,7 +56,9 @@ public:
     // (immediately before the new one is built) and makes the new scene the active one.
     std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name, LoadSceneMode mode);
     // Same as a single load; the change happens at the start of the next frame.
-    std::shared_ptr<AsyncOperation> Load(const std::string& name) { return LoadAsync(name, LoadSceneMode::Single); }
+    std::shared_ptr<AsyncOperation> Load(const std::string& name) {
+        return LoadAsync(name, LoadSceneMode::Single);
+    }
     std::shared_ptr<AsyncOperation> UnloadAsync(const std::string& name);
 
     Scene* Active() const { return active_; }
@@ -71,7 +73,7 @@ public:
     Scene* CreateEmpty(const std::string& name);  // a loaded scene with no builder (tests, tools)
     void DestroyAll();
 
-private:
+  private:
     struct Op {
         std::shared_ptr<AsyncOperation> op;
         LoadSceneMode mode;

@@ -89,14 +89,16 @@ void ScriptCommands::RegisterBuiltins() {
     Register("wait", "wait SECONDS", [](ScriptHost& host, const ScriptLine& line) {
         if (auto r = NeedArgs(line, 1, "wait SECONDS"); r.kind != ScriptResult::Kind::Ok) return r;
         double s;
-        if (!ParseNumber(line.args[1], s) || s < 0) return ScriptResult::Error("wait needs a number of seconds >= 0");
+        if (!ParseNumber(line.args[1], s) || s < 0)
+            return ScriptResult::Error("wait needs a number of seconds >= 0");
         host.RunSeconds(s);
         return ScriptResult::Ok();
     });
     Register("frames", "frames N", [](ScriptHost& host, const ScriptLine& line) {
         if (auto r = NeedArgs(line, 1, "frames N"); r.kind != ScriptResult::Kind::Ok) return r;
         long long n;
-        if (!ParseInt(line.args[1], n) || n < 0 || n > 100000000) return ScriptResult::Error("frames needs a whole number >= 0");
+        if (!ParseInt(line.args[1], n) || n < 0 || n > 100000000)
+            return ScriptResult::Error("frames needs a whole number >= 0");
         host.RunFrames(static_cast<int>(n));
         return ScriptResult::Ok();
     });
@@ -109,14 +111,18 @@ void ScriptCommands::RegisterBuiltins() {
         return ScriptResult::Ok();
     });
     Register("expect", "expect PATH-IN-DUMP VALUE", [](ScriptHost& host, const ScriptLine& line) {
-        if (auto r = NeedArgs(line, 2, "expect PATH-IN-DUMP VALUE"); r.kind != ScriptResult::Kind::Ok) return r;
+        if (auto r = NeedArgs(line, 2, "expect PATH-IN-DUMP VALUE"); r.kind != ScriptResult::Kind::Ok)
+            return r;
         nlohmann::json doc = Inspector::Dump(host.world());
         std::string error;
         const nlohmann::json* got = Inspector::Lookup(doc, line.args[1], &error);
         nlohmann::json want = ExpectedValue(line.args[2]);
-        if (!got) return ScriptResult::Failed("expect " + line.args[1] + ": " + error + " (wanted " + want.dump() + ")");
+        if (!got)
+            return ScriptResult::Failed("expect " + line.args[1] + ": " + error + " (wanted " + want.dump() +
+                                        ")");
         if (!SameValue(*got, want))
-            return ScriptResult::Failed("expect " + line.args[1] + ": wanted " + want.dump() + ", got " + got->dump());
+            return ScriptResult::Failed("expect " + line.args[1] + ": wanted " + want.dump() + ", got " +
+                                        got->dump());
         return ScriptResult::Ok();
     });
     Register("pause", "pause", [](ScriptHost& host, const ScriptLine& line) {
@@ -148,7 +154,8 @@ std::optional<std::vector<ScriptLine>> ScriptRunner::Parse(std::string_view text
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view raw =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -196,7 +203,8 @@ std::optional<std::vector<ScriptLine>> ScriptRunner::Parse(std::string_view text
     return lines;
 }
 
-int ScriptRunner::Run(ScriptHost& host, std::string_view text, const std::string& scriptName, std::ostream& err) {
+int ScriptRunner::Run(ScriptHost& host, std::string_view text, const std::string& scriptName,
+                      std::ostream& err) {
     static std::once_flag builtins;
     std::call_once(builtins, [] { ScriptCommands::RegisterBuiltins(); });
     std::string error;
@@ -217,7 +225,8 @@ int ScriptRunner::Run(ScriptHost& host, std::string_view text, const std::string
         const auto* cmd = ScriptCommands::Find(line.args[0]);
         ScriptResult r = cmd->run(host, line);
         if (r.kind == ScriptResult::Kind::Error) {
-            err << scriptName << ": line " << line.number << ": " << r.message << "\n    " << line.text << "\n";
+            err << scriptName << ": line " << line.number << ": " << r.message << "\n    " << line.text
+                << "\n";
             return 2;
         }
         if (r.kind == ScriptResult::Kind::Failed) {

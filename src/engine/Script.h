@@ -32,7 +32,7 @@ struct ScriptResult {
 
 // What a command may do to the run that executes it.
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
     virtual World& world() = 0;
     virtual double frameTime() const = 0;    // seconds of virtual time per frame
@@ -48,7 +48,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
 
-private:
+  private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };
@@ -56,7 +56,7 @@ private:
 using ScriptCommand = std::function<ScriptResult(ScriptHost&, const ScriptLine&)>;
 
 class ScriptCommands {
-public:
+  public:
     struct Entry {
         std::string usage;  // "wait SECONDS"
         ScriptCommand run;
@@ -67,12 +67,12 @@ public:
     // The engine's own commands; registered once, on first use of the runner.
     static void RegisterBuiltins();
 
-private:
+  private:
     static std::map<std::string, Entry>& Table();
 };
 
 class ScriptRunner {
-public:
+  public:
     // Splits a script into lines; an unterminated quote is an error naming the line.
     static std::optional<std::vector<ScriptLine>> Parse(std::string_view text, std::string* error);
     // Checks every line names a known command before anything runs, then runs them in order.

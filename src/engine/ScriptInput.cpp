@@ -95,7 +95,9 @@ std::optional<Vec2> Fractions(const std::string& xs, const std::string& ys, std:
     return Vec2{static_cast<float>(x) * Screen::width(), static_cast<float>(y) * Screen::height()};
 }
 
-ScriptResult Usage(const char* usage) { return ScriptResult::Error(std::string("usage: ") + usage); }
+ScriptResult Usage(const char* usage) {
+    return ScriptResult::Error(std::string("usage: ") + usage);
+}
 
 void Drag(ScriptHost& host, Vec2 from, Vec2 to, double seconds) {
     Input& input = host.world().input();
@@ -112,7 +114,9 @@ void Drag(ScriptHost& host, Vec2 from, Vec2 to, double seconds) {
 
 }  // namespace
 
-void ScriptTargets::Register(const std::string& prefix, Resolver resolver) { Resolvers()[prefix] = std::move(resolver); }
+void ScriptTargets::Register(const std::string& prefix, Resolver resolver) {
+    Resolvers()[prefix] = std::move(resolver);
+}
 
 std::optional<Vec2> ScriptTargets::Resolve(World& world, const std::string& target, std::string* error) {
     auto colon = target.find(':');
@@ -160,23 +164,27 @@ void RegisterInputScriptCommands() {
         Drag(host, *from, *to, seconds);
         return ScriptResult::Ok();
     });
-    ScriptCommands::Register("swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](ScriptHost& host, const ScriptLine& line) {
-        if (line.args.size() != 6) return Usage("swipe X1 Y1 X2 Y2 SECONDS");
-        std::string error;
-        auto from = Fractions(line.args[1], line.args[2], &error);
-        auto to = from ? Fractions(line.args[3], line.args[4], &error) : std::nullopt;
-        double seconds;
-        if (!from || !to) return ScriptResult::Error("swipe: " + error);
-        if (!ParseNumber(line.args[5], seconds) || seconds < 0) return ScriptResult::Error("swipe: SECONDS must be >= 0");
-        Drag(host, *from, *to, seconds);
-        return ScriptResult::Ok();
-    });
+    ScriptCommands::Register(
+        "swipe", "swipe X1 Y1 X2 Y2 SECONDS", [](ScriptHost& host, const ScriptLine& line) {
+            if (line.args.size() != 6) return Usage("swipe X1 Y1 X2 Y2 SECONDS");
+            std::string error;
+            auto from = Fractions(line.args[1], line.args[2], &error);
+            auto to = from ? Fractions(line.args[3], line.args[4], &error) : std::nullopt;
+            double seconds;
+            if (!from || !to) return ScriptResult::Error("swipe: " + error);
+            if (!ParseNumber(line.args[5], seconds) || seconds < 0)
+                return ScriptResult::Error("swipe: SECONDS must be >= 0");
+            Drag(host, *from, *to, seconds);
+            return ScriptResult::Ok();
+        });
     ScriptCommands::Register("key", "key NAME", [](ScriptHost& host, const ScriptLine& line) {
         if (line.args.size() != 2) return Usage("key NAME");
         static const std::map<std::string, Key> kKeys{
             {"Escape", Key::Escape}, {"Back", Key::Escape}, {"Enter", Key::Enter}, {"Space", Key::Space}};
         auto it = kKeys.find(line.args[1]);
-        if (it == kKeys.end()) return ScriptResult::Error("key: unknown key '" + line.args[1] + "' (Escape, Back, Enter, Space)");
+        if (it == kKeys.end())
+            return ScriptResult::Error("key: unknown key '" + line.args[1] +
+                                       "' (Escape, Back, Enter, Space)");
         host.world().input().KeyDown(it->second);
         host.RunFrames(1);
         return ScriptResult::Ok();

@@ -20,7 +20,7 @@ namespace engine {
 class World;
 
 class ScriptTargets {
-public:
+  public:
     // Resolves the text after "prefix:" to a screen point in pixels; nullopt with `error` set when
     // the target does not exist now.
     using Resolver = std::function<std::optional<Vec2>(World&, const std::string& arg, std::string* error)>;

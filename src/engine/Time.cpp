@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void Time::Reset() { s_ = State{}; }
+void Time::Reset() {
+    s_ = State{};
+}
 
 void Time::BeginFrame(double realSeconds) {
     if (realSeconds < 0) realSeconds = 0;

@@ -20,12 +20,12 @@ struct TimeState {
 };
 
 class Time {
-public:
-    static float deltaTime() { return s_.deltaTime; }                 // scaled by timeScale
+  public:
+    static float deltaTime() { return s_.deltaTime; }  // scaled by timeScale
     static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
-    static double time() { return s_.time; }                          // scaled seconds since start-up
+    static double time() { return s_.time; }  // scaled seconds since start-up
     static double unscaledTime() { return s_.unscaledTime; }
-    static double realtimeSinceStartup() { return s_.realtime; }      // real seconds, never scaled
+    static double realtimeSinceStartup() { return s_.realtime; }  // real seconds, never scaled
     static float timeScale() { return s_.timeScale; }
     static void SetTimeScale(float scale) { s_.timeScale = scale < 0 ? 0 : scale; }
     static int64_t frameCount() { return s_.frameCount; }
@@ -42,7 +42,7 @@ public:
     static bool HasWorldClock() { return s_.running; }
     static void SetRunning(bool running) { s_.running = running; }
 
-private:
+  private:
     using State = TimeState;
     static inline State s_{};
 };

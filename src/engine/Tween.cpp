@@ -36,33 +36,56 @@ float OutBounce(float t) {
 float EaseValue(Ease ease, float t) {
     t = Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
-        case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
-        case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: return 1 - std::pow(1 - t, 5.0f);
-        case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
-        case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1 - std::pow(1 - t, 4.0f);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+        case Ease::InQuint:
+            return t * t * t * t * t;
+        case Ease::OutQuint:
+            return 1 - std::pow(1 - t, 5.0f);
+        case Ease::InOutQuint:
+            return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
-            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
-        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
-        case Ease::OutBack: return 1 + (kBack + 1) * std::pow(t - 1, 3.0f) + kBack * std::pow(t - 1, 2.0f);
+            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                            : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
+        case Ease::InBack:
+            return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::OutBack:
+            return 1 + (kBack + 1) * std::pow(t - 1, 3.0f) + kBack * std::pow(t - 1, 2.0f);
         case Ease::InOutBack: {
             const float c2 = kBack * 1.525f;
             return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
@@ -84,25 +107,33 @@ float EaseValue(Ease ease, float t) {
             return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c5)) / 2
                             : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c5)) / 2 + 1;
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
     return t;
 }
 
 std::optional<Ease> EaseFromName(std::string_view name) {
     static const std::array<std::pair<std::string_view, Ease>, 31> kNames{{
-        {"Linear", Ease::Linear},       {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-        {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},     {"OutQuart", Ease::OutQuart},
-        {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},     {"OutQuint", Ease::OutQuint},
-        {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},       {"OutExpo", Ease::OutExpo},
-        {"InOutExpo", Ease::InOutExpo}, {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
-        {"InOutCirc", Ease::InOutCirc}, {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-        {"InOutBack", Ease::InOutBack}, {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
-        {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+        {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+        {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+        {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+        {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+        {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+        {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+        {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+        {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+        {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+        {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+        {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+        {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+        {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+        {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
         {"InOutBounce", Ease::InOutBounce},
     }};
     for (const auto& [n, e] : kNames)
@@ -153,7 +184,9 @@ TweenBuilder& TweenBuilder::SetTarget(Object* target) {
 
 // --- manager ---
 
-Tweens::Tweens() { tweens_.reserve(static_cast<std::size_t>(capacity_)); }
+Tweens::Tweens() {
+    tweens_.reserve(static_cast<std::size_t>(capacity_));
+}
 
 void Tweens::SetCapacity(int capacity) {
     capacity_ = std::max(1, capacity);
@@ -180,12 +213,15 @@ TweenBuilder Tweens::Add(Object* target, float duration, std::function<void()> b
 }
 
 Tweens::TweenData* Tweens::FindData(int id) {
-    auto it = std::lower_bound(tweens_.begin(), tweens_.end(), id, [](const TweenData& t, int v) { return t.id < v; });
+    auto it = std::lower_bound(tweens_.begin(), tweens_.end(), id,
+                               [](const TweenData& t, int v) { return t.id < v; });
     if (it == tweens_.end() || it->id != id || !it->alive) return nullptr;
     return &*it;
 }
 
-const Tweens::TweenData* Tweens::FindData(int id) const { return const_cast<Tweens*>(this)->FindData(id); }
+const Tweens::TweenData* Tweens::FindData(int id) const {
+    return const_cast<Tweens*>(this)->FindData(id);
+}
 
 bool Tweens::IsTweening(int id) const {
     const TweenData* t = FindData(id);
@@ -198,7 +234,9 @@ bool Tweens::IsTweeningTarget(const Object* target) const {
     return false;
 }
 
-int Tweens::ActiveCount() const { return alive_; }
+int Tweens::ActiveCount() const {
+    return alive_;
+}
 
 void Tweens::Finish(TweenData& t, bool runCompletion) {
     t.alive = false;
@@ -299,8 +337,9 @@ void Tweens::Step(float deltaTime, float unscaledDeltaTime) {
         // Drop finished tweens once enough have piled up; ids stay sorted.
         std::size_t dead = tweens_.size() - static_cast<std::size_t>(alive_);
         if (dead > 64 && dead * 2 > tweens_.size())
-            tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const TweenData& t) { return !t.alive; }),
-                          tweens_.end());
+            tweens_.erase(
+                std::remove_if(tweens_.begin(), tweens_.end(), [](const TweenData& t) { return !t.alive; }),
+                tweens_.end());
     }
 }
 
@@ -313,7 +352,9 @@ void Tweens::Clear() {
 
 namespace tween {
 
-Tweens& Manager() { return World::Current()->tweens(); }
+Tweens& Manager() {
+    return World::Current()->tweens();
+}
 
 TweenBuilder Move(Object* o, Vec3 worldTo, float duration) {
     auto from = std::make_shared<Vec3>();
@@ -338,22 +379,33 @@ TweenBuilder MoveLocalAxis(Object* o, int axis, float to, float duration) {
         [o, from, axis, to](float t) {
             Vec3 p = o->localPosition();
             float v = Lerp(*from, to, t);
-            if (axis == 0) p.x = v;
-            else if (axis == 1) p.y = v;
-            else p.z = v;
+            if (axis == 0)
+                p.x = v;
+            else if (axis == 1)
+                p.y = v;
+            else
+                p.z = v;
             o->SetLocalPosition(p);
         });
 }
 
 void SetPos(Object* o, Vec3 p, bool local) {
-    if (local) o->SetLocalPosition(p);
-    else o->SetPosition(p);
+    if (local)
+        o->SetLocalPosition(p);
+    else
+        o->SetPosition(p);
 }
 }  // namespace
 
-TweenBuilder MoveLocalX(Object* o, float x, float duration) { return MoveLocalAxis(o, 0, x, duration); }
-TweenBuilder MoveLocalY(Object* o, float y, float duration) { return MoveLocalAxis(o, 1, y, duration); }
-TweenBuilder MoveLocalZ(Object* o, float z, float duration) { return MoveLocalAxis(o, 2, z, duration); }
+TweenBuilder MoveLocalX(Object* o, float x, float duration) {
+    return MoveLocalAxis(o, 0, x, duration);
+}
+TweenBuilder MoveLocalY(Object* o, float y, float duration) {
+    return MoveLocalAxis(o, 1, y, duration);
+}
+TweenBuilder MoveLocalZ(Object* o, float z, float duration) {
+    return MoveLocalAxis(o, 2, z, duration);
+}
 
 TweenBuilder MovePath(Object* o, std::vector<Vec3> points, float duration, bool local) {
     struct PathState {
@@ -409,12 +461,20 @@ TweenBuilder RotateImpl(Object* o, Vec3 eulerTo, float duration, RotateMode mode
         [o, st, eulerTo, mode, local](float t) {
             Quat q;
             switch (mode) {
-                case RotateMode::Fast: q = Slerp(st->fromQ, Quat::Euler(eulerTo), t); break;
-                case RotateMode::FastBeyond360: q = Quat::Euler(Lerp(st->fromE, eulerTo, t)); break;
-                case RotateMode::LocalAxisAdd: q = st->fromQ * Quat::Euler(eulerTo * t); break;
+                case RotateMode::Fast:
+                    q = Slerp(st->fromQ, Quat::Euler(eulerTo), t);
+                    break;
+                case RotateMode::FastBeyond360:
+                    q = Quat::Euler(Lerp(st->fromE, eulerTo, t));
+                    break;
+                case RotateMode::LocalAxisAdd:
+                    q = st->fromQ * Quat::Euler(eulerTo * t);
+                    break;
             }
-            if (local) o->SetLocalRotation(q);
-            else o->SetRotation(q);
+            if (local)
+                o->SetLocalRotation(q);
+            else
+                o->SetRotation(q);
         });
 }
 }  // namespace
@@ -432,7 +492,9 @@ TweenBuilder Scale(Object* o, Vec3 to, float duration) {
         o, duration, [o, from] { *from = o->localScale(); },
         [o, from, to](float t) { o->SetLocalScale(Lerp(*from, to, t)); });
 }
-TweenBuilder Scale(Object* o, float to, float duration) { return Scale(o, Vec3{to, to, to}, duration); }
+TweenBuilder Scale(Object* o, float to, float duration) {
+    return Scale(o, Vec3{to, to, to}, duration);
+}
 
 TweenBuilder Value(float from, float to, float duration, std::function<void(float)> setter, Object* target) {
     return Manager().Add(target, duration, nullptr,
@@ -453,11 +515,15 @@ TweenBuilder DelayedCall(float seconds, std::function<void()> fn, Object* target
     return b;
 }
 
-bool IsTweening(int id) { return World::Current() && Manager().IsTweening(id); }
+bool IsTweening(int id) {
+    return World::Current() && Manager().IsTweening(id);
+}
 void Kill(int id, bool complete) {
     if (World::Current()) Manager().Kill(id, complete);
 }
-int KillTarget(const Object* target, bool complete) { return World::Current() ? Manager().KillTarget(target, complete) : 0; }
+int KillTarget(const Object* target, bool complete) {
+    return World::Current() ? Manager().KillTarget(target, complete) : 0;
+}
 
 }  // namespace tween
 

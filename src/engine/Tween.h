@@ -24,16 +24,36 @@ class Object;
 
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 float EaseValue(Ease ease, float t);
 std::optional<Ease> EaseFromName(std::string_view name);  // "OutBack", "InOutSine", ...
@@ -46,7 +66,7 @@ enum class RotateMode { Fast, FastBeyond360, LocalAxisAdd };
 class Tweens;
 
 class TweenBuilder {
-public:
+  public:
     TweenBuilder(Tweens* owner, int id) : owner_(owner), id_(id) {}
     TweenBuilder& SetEase(Ease ease);
     TweenBuilder& SetDelay(float seconds);
@@ -62,13 +82,13 @@ public:
     int id() const { return id_; }
     operator int() const { return id_; }
 
-private:
+  private:
     Tweens* owner_;
     int id_;
 };
 
 class Tweens {
-public:
+  public:
     Tweens();
     // Room for this many simultaneous tweens; more still work but log a warning once.
     void SetCapacity(int capacity);
@@ -89,7 +109,7 @@ public:
     void Step(float deltaTime, float unscaledDeltaTime);
     void Clear();
 
-private:
+  private:
     friend class TweenBuilder;
     struct TweenData {
         int id = 0;

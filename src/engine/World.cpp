@@ -20,7 +20,8 @@ void Guard(Component* c, const char* what, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + c->TypeName() + " on '" + c->object().Path() + "' failed: " + e.what());
+        Log::Error(std::string(what) + " of " + c->TypeName() + " on '" + c->object().Path() +
+                   "' failed: " + e.what());
     } catch (...) {
         Log::Error(std::string(what) + " of " + c->TypeName() + " on '" + c->object().Path() + "' failed");
     }
@@ -116,7 +117,9 @@ void World::RefreshTree(Object* o) {
         if (Object* ch = k.get()) RefreshTree(ch);
 }
 
-World::BuildScope::BuildScope(World& w) : world_(&w) { ++world_->buildDepth_; }
+World::BuildScope::BuildScope(World& w) : world_(&w) {
+    ++world_->buildDepth_;
+}
 World::BuildScope::BuildScope() : world_(World::Current()) {
     if (world_) ++world_->buildDepth_;
 }
@@ -260,7 +263,8 @@ Object* World::Find(std::string_view path) const {
         if (s->name() == first && !rest.empty()) {
             auto slash2 = rest.find('/');
             std::string_view root = rest.substr(0, slash2);
-            std::string_view tail = slash2 == std::string_view::npos ? std::string_view{} : rest.substr(slash2 + 1);
+            std::string_view tail =
+                slash2 == std::string_view::npos ? std::string_view{} : rest.substr(slash2 + 1);
             for (const auto& r : s->roots_)
                 if (!r->destroyed_ && r->name() == root)
                     if (Object* hit = r->Find(tail)) return hit;

@@ -20,7 +20,7 @@
 namespace engine {
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -80,18 +80,18 @@ public:
     // While a scope is open, OnCreate/OnEnable of new components wait until the outermost scope
     // closes, so a template can build its whole tree (and set fields) before any component wakes.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(World& w);
         BuildScope();  // on the current world
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         World* world_;
     };
 
-private:
+  private:
     friend class Object;
     friend class Component;
     friend class SceneManager;
@@ -100,8 +100,8 @@ private:
     // Sends OnCreate/OnEnable/OnDisable as the component's state requires.
     void Refresh(Component* c);
     void RefreshTree(Object* o);
-    void DestroyTree(Object* o);       // callbacks, tokens, detaching; not the memory
-    void ReleaseDetached();            // frees objects and components destroyed earlier
+    void DestroyTree(Object* o);  // callbacks, tokens, detaching; not the memory
+    void ReleaseDetached();       // frees objects and components destroyed earlier
     void FlushPendingDestroys();
     void FlushBuildScope();
     void CompactComponents();

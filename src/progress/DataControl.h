@@ -90,6 +90,6 @@ class DataControl : public engine::Component {
     static inline DataControl* instance = nullptr;
     std::string filePath;
     bool saveFailed = false;
-    bool unsynced = false;  // written since the last fsync
+    bool unsynced = false;      // written since the last fsync
     bool inBackground = false;  // between app pause and resume every save is synced at once
 };

@@ -16,7 +16,7 @@ class Text;
 }  // namespace engine::ui
 
 class RewardPopupUI : public Popup {
-public:
+  public:
     engine::ui::Text* title = nullptr;
     engine::ui::Text* itemName = nullptr;
     engine::ui::Text* desc = nullptr;
@@ -33,7 +33,7 @@ public:
     // the popup at once.
     void Hide() override;
 
-private:
+  private:
     void Credit();
     bool closed_ = false;
     bool resumePlay_ = false;  // play was running when the popup opened

@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kMaxItems = 6;
 
-ui::Button* BottomButton(Object* parent, const std::string& name, const std::string& label, float y, Color color) {
+ui::Button* BottomButton(Object* parent, const std::string& name, const std::string& label, float y,
+                         Color color) {
     ui::Button* b = screen_kit::TextButton(parent, name, label, {420, 140}, {0, 0}, color);
     b->Get<ui::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
     b->Get<ui::RectTransform>()->SetAnchoredPosition({0, y});
@@ -43,12 +44,13 @@ RewardUIScreen* ItemsScreen(Object* states, int count, RewardUI* owner) {
     screen_kit::Label(&screen->object(), "Title", "REWARDS", 90, pal::Orange, {900, 140}, {0, 560});
     auto* list = screen->object().Add<RewardUIScreen>();
     for (int i = 0; i < count; ++i) {
-        ui::Image* plate = ui::MakeImage(&screen->object(), "Slot" + std::to_string(i), {250, 300}, SlotPosition(i, count),
-                                         pal::Cream);
+        ui::Image* plate = ui::MakeImage(&screen->object(), "Slot" + std::to_string(i), {250, 300},
+                                         SlotPosition(i, count), pal::Cream);
         plate->shape = ui::ImageShape::RoundedRect;
         plate->cornerRadius = 36;
         ui::Image* icon = screen_kit::Icon(&plate->object(), "Icon", "", 170, {0, 40});
-        ui::Text* value = screen_kit::Label(&plate->object(), "Value", "", 52, pal::Ink, {230, 70}, {0, -100});
+        ui::Text* value =
+            screen_kit::Label(&plate->object(), "Value", "", 52, pal::Ink, {230, 70}, {0, -100});
         auto* element = plate->object().Add<RewardUIElement>();
         element->itemSprite = icon;
         element->value = value;
@@ -66,7 +68,8 @@ void PoseChest(Animator& a) {
     float t = a.NormalizedTime();
     if (a.CurrentState() == "shake") {
         float phase = std::fmod(t, 1.0f);
-        o.SetLocalEulerAngles({0, 0, 7.0f * std::sin(phase * 2.0f * kPi * 2.0f) * (phase < 0.5f ? 1.0f : 0.0f)});
+        o.SetLocalEulerAngles(
+            {0, 0, 7.0f * std::sin(phase * 2.0f * kPi * 2.0f) * (phase < 0.5f ? 1.0f : 0.0f)});
         o.SetLocalScale(1.0f);
     } else if (a.CurrentState() == "open") {
         float u = Clamp01(t);
@@ -92,8 +95,10 @@ Object* BuildRewardPopup(Object* parent, int sortOrder) {
     badge->outlineColor = pal::Cream;
     badge->outlineWidth = 6;
     ui::Text* number = screen_kit::Label(&badge->object(), "Number", "", 52, pal::Cream, {100, 90});
-    ui::Text* name = screen_kit::Label(f.content, "ItemName", "", 64, pal::Ink, {-80, 90}, {0, 10}, {0, 0.5f}, {1, 0.5f});
-    ui::Text* desc = screen_kit::Label(f.content, "Desc", "", 40, pal::Muted, {-120, 200}, {0, -150}, {0, 0.5f}, {1, 0.5f});
+    ui::Text* name =
+        screen_kit::Label(f.content, "ItemName", "", 64, pal::Ink, {-80, 90}, {0, 10}, {0, 0.5f}, {1, 0.5f});
+    ui::Text* desc = screen_kit::Label(f.content, "Desc", "", 40, pal::Muted, {-120, 200}, {0, -150},
+                                       {0, 0.5f}, {1, 0.5f});
     desc->bold = false;
     ui::Button* claim = BottomButton(f.content, "ClaimButton", "Claim", 110, pal::Green);
 
@@ -126,7 +131,8 @@ Object* BuildRewardUI(Object* parent, int sortOrder) {
     auto* states = statesRect->object().Add<StateMachine>();
 
     ui::RectTransform* chestState = ui::MakeRect(&statesRect->object(), "Chest", {0, 0}, {1, 1});
-    ui::Button* chest = ui::MakeButton(&chestState->object(), "ChestButton", {520, 520}, {0, 80}, Color::White(), "", 0);
+    ui::Button* chest =
+        ui::MakeButton(&chestState->object(), "ChestButton", {520, 520}, {0, 80}, Color::White(), "", 0);
     ui::Image* skin = chest->Get<ui::Image>();
     skin->shape = ui::ImageShape::Icon;
     skin->icon = "chest_1";
@@ -137,7 +143,8 @@ Object* BuildRewardUI(Object* parent, int sortOrder) {
     screen_kit::Label(&chestState->object(), "Hint", "Tap to open", 60, pal::Cream, {800, 100}, {0, -300});
     screen_kit::OnClick(chest, screen, &RewardUI::OnClickShow);
 
-    for (int count = 1; count <= kMaxItems; ++count) screen->_screens.push_back(ItemsScreen(&statesRect->object(), count, screen));
+    for (int count = 1; count <= kMaxItems; ++count)
+        screen->_screens.push_back(ItemsScreen(&statesRect->object(), count, screen));
 
     screen->states = states;
     screen->_chest = animator;

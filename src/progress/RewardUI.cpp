@@ -69,8 +69,8 @@ void RewardUI::Setup(int type, std::vector<ItemValue> list, std::function<void()
     if (canvasGroup) canvasGroup->alpha = 1;
     screen_ = ScreenIndexFor(items.size());
     if (items.size() > _screens.size())
-        engine::Log::Warning("RewardUI: " + std::to_string(items.size()) + " items, the largest screen shows " +
-                             std::to_string(_screens.size()));
+        engine::Log::Warning("RewardUI: " + std::to_string(items.size()) +
+                             " items, the largest screen shows " + std::to_string(_screens.size()));
     if (screen_ >= 0) _screens[static_cast<std::size_t>(screen_)]->Fill(items);
     if (typeChest != 0) {
         if (states) states->SetState(ChestState);

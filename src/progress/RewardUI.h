@@ -22,7 +22,7 @@ class Text;
 }  // namespace engine::ui
 
 class RewardUIElement : public engine::Component {
-public:
+  public:
     engine::ui::Image* itemSprite = nullptr;
     engine::ui::Text* value = nullptr;
 
@@ -31,7 +31,7 @@ public:
 };
 
 class RewardUIScreen : public engine::Component {
-public:
+  public:
     std::vector<RewardUIElement*> rewardUIElement;
 
     // Icons and amounts into the slots; every slot starts hidden.
@@ -40,19 +40,19 @@ public:
     // When shown: the reward sound, then the filled slots scale in one by one, 0.1 s apart.
     void OnEnable() override;
 
-private:
+  private:
     engine::Routine CoShowSlots();
     int filled_ = 0;
 };
 
 class RewardUI : public UICanvas {
-public:
+  public:
     static constexpr int ChestState = 0;
     static constexpr float OpenSeconds = 2.0f;
 
     engine::StateMachine* states = nullptr;
     std::vector<RewardUIScreen*> _screens;
-    engine::Animator* _chest = nullptr;     // "shake" (loops) and "open"
+    engine::Animator* _chest = nullptr;      // "shake" (loops) and "open"
     engine::ui::Image* chestSkin = nullptr;  // drawn by the chest type's icon
     std::vector<ItemValue> items;
     bool IsOnAnimated = false;  // an opening is running
@@ -72,7 +72,7 @@ public:
     // The chest skin's icon name for a chest type.
     static std::string ChestIcon(int typeChest);
 
-private:
+  private:
     engine::Routine CoOpen();
     void ShowItems();
     int screen_ = -1;

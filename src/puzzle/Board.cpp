@@ -98,8 +98,9 @@ std::vector<PlatformPiece*> OfType(const std::vector<PlatformPiece*>& cells, Pla
     std::vector<PlatformPiece*> out;
     for (PlatformPiece* c : cells)
         if (c->platType == type) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const PlatformPiece* a, const PlatformPiece* b) { return a->lockNumber < b->lockNumber; });
+    std::stable_sort(out.begin(), out.end(), [](const PlatformPiece* a, const PlatformPiece* b) {
+        return a->lockNumber < b->lockNumber;
+    });
     return out;
 }
 
@@ -111,13 +112,19 @@ bool ParseInt(std::string_view text, int& out) {
 
 }  // namespace
 
-void Board::GetLockPieces() { lockPieces = OfType(platformPieces, PlatType::Lock); }
+void Board::GetLockPieces() {
+    lockPieces = OfType(platformPieces, PlatType::Lock);
+}
 
-void Board::GetColorLockPieces() { colorLockPieces = OfType(platformPieces, PlatType::ColorLock); }
+void Board::GetColorLockPieces() {
+    colorLockPieces = OfType(platformPieces, PlatType::ColorLock);
+}
 
 // --- saved data --------------------------------------------------------------------------------
 
-void Board::AddToUnlockedPieces(PlatformPiece* cell) { unlockedPieces.push_back(cell); }
+void Board::AddToUnlockedPieces(PlatformPiece* cell) {
+    unlockedPieces.push_back(cell);
+}
 
 std::vector<int> Board::GetUnlockedPlatformData() const {
     std::vector<int> ids;
@@ -127,14 +134,16 @@ std::vector<int> Board::GetUnlockedPlatformData() const {
 
 std::vector<std::string> Board::GetPlatformData() const {
     std::vector<std::string> out;
-    for (const PlatformPiece* c : platformPieces) out.push_back(c->tile ? c->tile->GetIDsOfPieces() : std::string());
+    for (const PlatformPiece* c : platformPieces)
+        out.push_back(c->tile ? c->tile->GetIDsOfPieces() : std::string());
     return out;
 }
 
 std::vector<std::string> Board::GetLockerData() const {
     std::vector<std::string> out;
     for (const PlatformPiece* c : platformPieces)
-        if (HasLockNumber(c->platType)) out.push_back(std::to_string(c->id) + "_" + std::to_string(c->lockNumber));
+        if (HasLockNumber(c->platType))
+            out.push_back(std::to_string(c->id) + "_" + std::to_string(c->lockNumber));
     return out;
 }
 
@@ -205,7 +214,9 @@ PlatformPiece* Board::GetPossiblePieceCouldUseHammer() const {
     return nullptr;
 }
 
-std::pair<PlatformPiece*, PlatformPiece*> Board::GetPossiblePieceToSwap() const { return {Cell(6), Cell(12)}; }
+std::pair<PlatformPiece*, PlatformPiece*> Board::GetPossiblePieceToSwap() const {
+    return {Cell(6), Cell(12)};
+}
 
 PlatformPiece* Board::GetIdlePiece(int idColor) const {
     for (const PlatformPiece* c : platformPieces) {

@@ -23,13 +23,13 @@ class PiecePro;
 struct BoardEvent {
     enum class Kind { Placed, Transfer, Dropped, Clear, Hammer, Unlock, Swap };
     Kind kind = Kind::Transfer;
-    int from = -1, to = -1;  // transfers and swaps: cell ids
-    int amount = 0;          // transfers: pieces moved; clears: points credited; hammers: pieces removed
-    int removed = 0;         // clears: pieces taken off the stack
-    int cell = -1;           // placements, clears, hammers, unlocks
-    int color = -1;          // clears: the cleared colour
-    int slot = 0;            // placements: the waiting slot 1-3
-    std::vector<int> pieces; // placements: the colour ids placed, bottom to top
+    int from = -1, to = -1;   // transfers and swaps: cell ids
+    int amount = 0;           // transfers: pieces moved; clears: points credited; hammers: pieces removed
+    int removed = 0;          // clears: pieces taken off the stack
+    int cell = -1;            // placements, clears, hammers, unlocks
+    int color = -1;           // clears: the cleared colour
+    int slot = 0;             // placements: the waiting slot 1-3
+    std::vector<int> pieces;  // placements: the colour ids placed, bottom to top
 
     static BoardEvent Placed(int cell, int slot, const std::vector<PiecePro*>& pieces);
     static BoardEvent Transfer(int from, int to, int amount);
@@ -41,8 +41,8 @@ struct BoardEvent {
 };
 
 class Board : public engine::Component {
-public:
-    int maxcolorStart = 3;  // not read
+  public:
+    int maxcolorStart = 3;                        // not read
     std::vector<PlatformPiece*> lockPieces;       // Lock cells by lockNumber
     std::vector<PlatformPiece*> colorLockPieces;  // ColorLock cells by lockNumber
     std::vector<PlatformPiece*> unlockedPieces;   // opened during this level, in order
@@ -114,7 +114,7 @@ public:
     // Settle checks still waiting for the board to come to rest.
     int SettleChecksRunning() const { return *settlesRunning_; }
 
-private:
+  private:
     int settleChecks_ = 0;
     int clearPhases_ = 0;
     // Transfer routines still running (their tails examine neighbours and may queue more).

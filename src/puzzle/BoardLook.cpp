@@ -4,16 +4,26 @@ using engine::Color;
 
 Color BoardLook::CellColor(int materialIndex) {
     switch (materialIndex) {
-        case 1: return Color::FromRGBA8(0x454B70FF);  // closed: deep slate, reads as "not yours yet"
-        case 2: return Color::FromRGBA8(0xFFF1C7FF);  // hovered: warm light under the dragged stack
-        case 3: return Color::FromRGBA8(0xFFC94DFF);  // tutorial: warm highlight
-        default: return Color::FromRGBA8(0xC7D3EAFF);  // open: pale blue porcelain
+        case 1:
+            return Color::FromRGBA8(0x454B70FF);  // closed: deep slate, reads as "not yours yet"
+        case 2:
+            return Color::FromRGBA8(0xFFF1C7FF);  // hovered: warm light under the dragged stack
+        case 3:
+            return Color::FromRGBA8(0xFFC94DFF);  // tutorial: warm highlight
+        default:
+            return Color::FromRGBA8(0xC7D3EAFF);  // open: pale blue porcelain
     }
 }
 
-Color BoardLook::BreakFlash() { return Color::White(); }
-Color BoardLook::CountLabel() { return Color::White(); }
-Color BoardLook::LockLabel() { return Color::FromRGBA8(0xFFD166FF); }
+Color BoardLook::BreakFlash() {
+    return Color::White();
+}
+Color BoardLook::CountLabel() {
+    return Color::White();
+}
+Color BoardLook::LockLabel() {
+    return Color::FromRGBA8(0xFFD166FF);
+}
 
 std::shared_ptr<const engine::Mesh> BoardLook::PieceMesh() {
     // White, so the renderer's colour gives each piece its colour; sides and bottom a shade darker.

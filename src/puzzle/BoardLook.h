@@ -12,10 +12,10 @@ struct BoardLook {
     // The level and the waiting area are shown larger than their own units so that a board of
     // seven columns fills the phone-shaped view of the level camera.
     static constexpr float kBoardScale = 2.0f;
-    static constexpr float kCellRadius = 0.5774f;   // centre to corner; neighbours touch
-    static constexpr float kTileRadius = 0.54f;     // the visible tile, a little inside
+    static constexpr float kCellRadius = 0.5774f;  // centre to corner; neighbours touch
+    static constexpr float kTileRadius = 0.54f;    // the visible tile, a little inside
     static constexpr float kPieceRadius = 0.5f;
-    static constexpr float kSlotSpacing = 1.7f;     // waiting slots side by side
+    static constexpr float kSlotSpacing = 1.7f;  // waiting slots side by side
 
     // Cell materials: 0 normal, 1 closed, 2 pressed or hovered, 3 tutorial highlight.
     static engine::Color CellColor(int materialIndex);

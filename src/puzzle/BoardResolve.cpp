@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kFlight = 0.4f;     // seconds per piece
-constexpr float kFlightGap = 0.05f; // between the starts of two pieces
+constexpr float kFlight = 0.4f;      // seconds per piece
+constexpr float kFlightGap = 0.05f;  // between the starts of two pieces
 
 // Counts a running routine for as long as its frame lives.
 struct RunningCount {
@@ -44,10 +44,12 @@ void Flip(PiecePro* p, engine::Vec3 from, engine::Vec3 to, std::shared_ptr<float
     engine::Ref<engine::Object> h(holder);
     engine::Ref<PiecePro> piece(p);
     engine::tween::Manager()
-        .Add(holder, kFlight, [] {},
-             [h, axis](float t) {
-                 if (engine::Object* o = h.get()) o->SetLocalRotation(engine::Quat::AngleAxis(180.0f * t, axis));
-             })
+        .Add(
+            holder, kFlight, [] {},
+            [h, axis](float t) {
+                if (engine::Object* o = h.get())
+                    o->SetLocalRotation(engine::Quat::AngleAxis(180.0f * t, axis));
+            })
         .SetEase(engine::Ease::InOutSine)
         .OnComplete([h, piece, pitch] {
             if (engine::Object* o = h.get()) o->SetLocalRotation(engine::Quat::Identity());
@@ -76,7 +78,9 @@ void Board::OnFrame() {
     if (isMove && numOfCheck == 0) CheckMoving();
 }
 
-bool Board::IsQuiet() const { return movingStack.empty() && !isMove && numOfCheck == 0 && !IsAnimating(); }
+bool Board::IsQuiet() const {
+    return movingStack.empty() && !isMove && numOfCheck == 0 && !IsAnimating();
+}
 
 bool Board::IsAnimating() const {
     if (*movesRunning_ > 0) return true;
@@ -230,13 +234,15 @@ void Board::BreakPlat(int numOfBreak) {
     });
     AudioController* audio = AudioController::Instance();
     for (int i = 0; i < numOfBreak && i < static_cast<int>(cells.size()); ++i) {
-        cells[static_cast<std::size_t>(i)]->StartRoutine(cells[static_cast<std::size_t>(i)]->BreakPieceHammer(false));
+        cells[static_cast<std::size_t>(i)]->StartRoutine(
+            cells[static_cast<std::size_t>(i)]->BreakPieceHammer(false));
         if (audio) audio->PlaySfxDelay(AudioClipName::TileSort, 0.3f * i, 1.0f + 0.1f * i);
     }
 }
 
 void Board::EndGameAnim() {
-    engine::tween::RotateLocal(&object(), {0, 100, 0}, 5.0f, engine::RotateMode::LocalAxisAdd).SetTarget(&object());
+    engine::tween::RotateLocal(&object(), {0, 100, 0}, 5.0f, engine::RotateMode::LocalAxisAdd)
+        .SetTarget(&object());
     engine::tween::Scale(&object(), 0.8f, 1.5f).SetTarget(&object());
     AudioController* audio = AudioController::Instance();
     int i = 0;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/Object.h"
 #include "engine/TextMesh3D.h"
 #include "engine/render/DrawList.h"
 #include "puzzle/BoardLook.h"
 #include "puzzle/GameController.h"
-#include "engine/Animator.h"
 #include "puzzle/PlatformIceState.h"
 #include "puzzle/PlatformLockState.h"
 #include "puzzle/PlatformPiece.h"
@@ -61,8 +61,10 @@ void CellLook::DrawShape(engine::DrawList& list, const std::string& name, Vec2 c
         list.ConvexPolygon(pts, color);
     } else if (name == "leaf") {
         // A lens between two arcs, tilted.
-        for (int k = 0; k <= 8; ++k) pts.push_back(Polar({c.x - r * 0.55f, c.y - r * 0.55f}, r * 1.25f, 10.0f + 8.75f * k));
-        for (int k = 0; k <= 8; ++k) pts.push_back(Polar({c.x + r * 0.55f, c.y + r * 0.55f}, r * 1.25f, 190.0f + 8.75f * k));
+        for (int k = 0; k <= 8; ++k)
+            pts.push_back(Polar({c.x - r * 0.55f, c.y - r * 0.55f}, r * 1.25f, 10.0f + 8.75f * k));
+        for (int k = 0; k <= 8; ++k)
+            pts.push_back(Polar({c.x + r * 0.55f, c.y + r * 0.55f}, r * 1.25f, 190.0f + 8.75f * k));
         list.ConvexPolygon(pts, color);
     } else if (name == "moon") {
         // A crescent: slices between the outer circle and an inner one pushed to the right.
@@ -70,7 +72,8 @@ void CellLook::DrawShape(engine::DrawList& list, const std::string& name, Vec2 c
         const int n = 14;
         for (int k = 0; k < n; ++k) {
             float a0 = 70.0f + 220.0f * k / n, a1 = 70.0f + 220.0f * (k + 1) / n;
-            list.Quad(Polar(c, r, a0), Polar(c, r, a1), Polar(inner, r * 0.8f, a1), Polar(inner, r * 0.8f, a0), color);
+            list.Quad(Polar(c, r, a0), Polar(c, r, a1), Polar(inner, r * 0.8f, a1),
+                      Polar(inner, r * 0.8f, a0), color);
         }
     } else {
         list.Circle(c, r * 0.85f, color);
@@ -101,13 +104,15 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
         case PlatType::Lock: {
             // A gold rim: "opens at a score". Opening, it swells and fades.
             float t = 0;
-            if (auto* lock = dynamic_cast<PlatformLockState*>(state); lock && lock->animator && lock->animator->IsPlaying("Unlock"))
+            if (auto* lock = dynamic_cast<PlatformLockState*>(state);
+                lock && lock->animator && lock->animator->IsPlaying("Unlock"))
                 t = engine::Clamp01(lock->animator->NormalizedTime());
             else if (cell->platType == PlatType::Open)
                 break;
             float grow = 1.0f + 0.3f * t;
             Color gold = Color::FromRGBA8(0xE9B949FF).WithAlpha(1.0f - t);
-            std::vector<Vec3> outer = world(Hexagon(r * 0.96f * grow, kLift)), inner = world(Hexagon(r * 0.8f * grow, kLift));
+            std::vector<Vec3> outer = world(Hexagon(r * 0.96f * grow, kLift)),
+                              inner = world(Hexagon(r * 0.8f * grow, kLift));
             for (int k = 0; k < 6; ++k) {
                 Vec3 q[4] = {outer[k], outer[(k + 1) % 6], inner[(k + 1) % 6], inner[k]};
                 ctx.Polygon(q, gold, 0.02f);
@@ -116,7 +121,10 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
         }
         case PlatType::Ads: {
             // A little screen with a play mark: "watch a video to open".
-            auto rect = world({{-0.34f, kLift, -0.26f}, {0.34f, kLift, -0.26f}, {0.34f, kLift, 0.26f}, {-0.34f, kLift, 0.26f}});
+            auto rect = world({{-0.34f, kLift, -0.26f},
+                               {0.34f, kLift, -0.26f},
+                               {0.34f, kLift, 0.26f},
+                               {-0.34f, kLift, 0.26f}});
             ctx.Polygon(rect, Color::FromRGBA8(0xE5484DFF), 0.02f);
             auto play = world({{-0.1f, kLift * 2, -0.15f}, {-0.1f, kLift * 2, 0.15f}, {0.17f, kLift * 2, 0}});
             ctx.Polygon(play, Color::White(), 0.03f);
@@ -124,21 +132,24 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
         }
         case PlatType::ColorLock: {
             GameController* game = GameController::Instance();
-            Color want = game && cell->requiredColor >= 0 ? game->MainColorOf(cell->requiredColor) : Color::White();
-            std::vector<Vec3> outer = world(Hexagon(r * 0.98f, kLift)), inner = world(Hexagon(r * 0.84f, kLift));
+            Color want =
+                game && cell->requiredColor >= 0 ? game->MainColorOf(cell->requiredColor) : Color::White();
+            std::vector<Vec3> outer = world(Hexagon(r * 0.98f, kLift)),
+                              inner = world(Hexagon(r * 0.84f, kLift));
             for (int k = 0; k < 6; ++k) {
                 Vec3 q[4] = {outer[k], outer[(k + 1) % 6], inner[(k + 1) % 6], inner[k]};
                 ctx.Polygon(q, want, 0.02f);
             }
             if (cell->iconColorLock && cell->iconColorLock->visible) {
                 std::string shape = cell->iconColorLock->text;
-                ctx.ScreenItem(cell->iconColorLock->Anchor(), 0.6f, [shape, want](engine::DrawList& list, Vec3 at) {
-                    // A little below the anchor, clear of the count above it.
-                    Vec2 c{at.x, at.y + 10};
-                    DrawShape(list, shape, {c.x, c.y + 1}, 30, Color(0, 0, 0, 0.55f));
-                    DrawShape(list, shape, c, 26, Color::White());
-                    DrawShape(list, shape, c, 20, want);
-                });
+                ctx.ScreenItem(cell->iconColorLock->Anchor(), 0.6f,
+                               [shape, want](engine::DrawList& list, Vec3 at) {
+                                   // A little below the anchor, clear of the count above it.
+                                   Vec2 c{at.x, at.y + 10};
+                                   DrawShape(list, shape, {c.x, c.y + 1}, 30, Color(0, 0, 0, 0.55f));
+                                   DrawShape(list, shape, c, 26, Color::White());
+                                   DrawShape(list, shape, c, 20, want);
+                               });
             }
             break;
         }
@@ -146,23 +157,29 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
             // One plank per clear still needed, across the tile, following its edges, with nail
             // heads; the planks still standing are drawn. A broken one's halves fly off.
             auto* wood = dynamic_cast<PlatformWoodState*>(state);
-            const int planks = wood && !wood->woodPieces.empty() ? static_cast<int>(wood->woodPieces.size()) : 3;
+            const int planks =
+                wood && !wood->woodPieces.empty() ? static_cast<int>(wood->woodPieces.size()) : 3;
             const Color light = Color::FromRGBA8(0xC98A4BFF), dark = Color::FromRGBA8(0xA86A33FF);
             const float edge = r * 0.86602540f;  // the flat sides sit at x = ±edge
             auto extent = [&](float x) { return (r - std::fabs(x) * 0.57735f) * 0.93f; };
             const float pitch = edge * 1.86f / static_cast<float>(planks), width = pitch * 0.9f;
             for (int k = 0; k < planks; ++k) {
                 if (wood && k < static_cast<int>(wood->woodPieces.size()) &&
-                    !(wood->woodPieces[static_cast<std::size_t>(k)] && wood->woodPieces[static_cast<std::size_t>(k)]->activeSelf()))
+                    !(wood->woodPieces[static_cast<std::size_t>(k)] &&
+                      wood->woodPieces[static_cast<std::size_t>(k)]->activeSelf()))
                     continue;
                 float x0 = -edge * 0.93f + k * pitch, x1 = x0 + width;
-                auto plank = world({{x0, kLift * 3, -extent(x0)}, {x1, kLift * 3, -extent(x1)}, {x1, kLift * 3, extent(x1)},
+                auto plank = world({{x0, kLift * 3, -extent(x0)},
+                                    {x1, kLift * 3, -extent(x1)},
+                                    {x1, kLift * 3, extent(x1)},
                                     {x0, kLift * 3, extent(x0)}});
                 ctx.Polygon(plank, k % 2 == 0 ? light : dark, 0.02f);
                 float xm = (x0 + x1) * 0.5f;
                 for (float z : {-extent(xm) * 0.7f, extent(xm) * 0.7f}) {
-                    auto nail = world({{xm - 0.03f, kLift * 4, z - 0.03f}, {xm + 0.03f, kLift * 4, z - 0.03f},
-                                       {xm + 0.03f, kLift * 4, z + 0.03f}, {xm - 0.03f, kLift * 4, z + 0.03f}});
+                    auto nail = world({{xm - 0.03f, kLift * 4, z - 0.03f},
+                                       {xm + 0.03f, kLift * 4, z - 0.03f},
+                                       {xm + 0.03f, kLift * 4, z + 0.03f},
+                                       {xm - 0.03f, kLift * 4, z + 0.03f}});
                     ctx.Polygon(nail, Color::FromRGBA8(0x5E3A1CFF), 0.03f);
                 }
             }
@@ -171,8 +188,10 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
                 for (engine::Object* lance : wood->effect->woodLance) {
                     if (!lance || !lance->activeSelf()) continue;
                     Vec3 c = object().InverseTransformPoint(lance->position());
-                    auto piece = world({{c.x - half, c.y + kLift * 6, c.z - length * 0.5f}, {c.x + half, c.y + kLift * 6, c.z - length * 0.5f},
-                                        {c.x + half, c.y + kLift * 6, c.z + length * 0.5f}, {c.x - half, c.y + kLift * 6, c.z + length * 0.5f}});
+                    auto piece = world({{c.x - half, c.y + kLift * 6, c.z - length * 0.5f},
+                                        {c.x + half, c.y + kLift * 6, c.z - length * 0.5f},
+                                        {c.x + half, c.y + kLift * 6, c.z + length * 0.5f},
+                                        {c.x - half, c.y + kLift * 6, c.z + length * 0.5f}});
                     ctx.Polygon(piece, light, 0.05f);
                 }
             }
@@ -184,11 +203,14 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
             const int layers = ice && !ice->icePieces.empty() ? static_cast<int>(ice->icePieces.size()) : 1;
             const int shown = ice && !ice->icePieces.empty() ? ice->ShownPieces() : 1;
             const float left = static_cast<float>(shown) / static_cast<float>(layers);
-            ctx.Polygon(world(Hexagon(r * 0.98f, kLift * 3)), Color(0.78f, 0.93f, 1.0f, 0.45f + 0.33f * left), 0.02f);
+            ctx.Polygon(world(Hexagon(r * 0.98f, kLift * 3)), Color(0.78f, 0.93f, 1.0f, 0.45f + 0.33f * left),
+                        0.02f);
             ctx.Polygon(world(Hexagon(r * 0.7f, kLift * 4)), Color(0.9f, 0.98f, 1.0f, 0.5f * left), 0.025f);
             for (float s : {-0.18f, 0.1f}) {
-                auto glint = world({{s - 0.05f, kLift * 5, 0.22f}, {s + 0.02f, kLift * 5, 0.22f},
-                                    {s + 0.16f, kLift * 5, -0.16f}, {s + 0.09f, kLift * 5, -0.16f}});
+                auto glint = world({{s - 0.05f, kLift * 5, 0.22f},
+                                    {s + 0.02f, kLift * 5, 0.22f},
+                                    {s + 0.16f, kLift * 5, -0.16f},
+                                    {s + 0.09f, kLift * 5, -0.16f}});
                 ctx.Polygon(glint, Color(1, 1, 1, 0.85f), 0.03f);
             }
             for (int k = 0; k < layers - shown; ++k) {
@@ -196,11 +218,13 @@ void CellLook::Draw3D(engine::RenderContext3D& ctx) {
                 Vec3 dir{std::cos(a), 0, std::sin(a)};
                 Vec3 side{-dir.z * 0.015f, 0, dir.x * 0.015f};
                 Vec3 tip = dir * (r * 0.85f);
-                auto crack = world({{side.x, kLift * 6, side.z}, {tip.x, kLift * 6, tip.z}, {-side.x, kLift * 6, -side.z}});
+                auto crack = world(
+                    {{side.x, kLift * 6, side.z}, {tip.x, kLift * 6, tip.z}, {-side.x, kLift * 6, -side.z}});
                 ctx.Polygon(crack, Color(0.2f, 0.35f, 0.5f, 0.8f), 0.035f);
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }

@@ -11,7 +11,7 @@
 class PlatformPiece;
 
 class CellLook : public engine::Renderable3D {
-public:
+  public:
     PlatformPiece* cell = nullptr;
 
     // The painter's sort compares mean depths, and the far edge of a decal lies well behind the

@@ -96,4 +96,6 @@ ColumnRatio ConfigLoader::LoadColumnRatio() {
     return LoadResource<ColumnRatio>(ColumnRatioPath, &ParseColumnRatio);
 }
 
-PopupConfig ConfigLoader::LoadPopupConfig() { return PopupConfig::Load(); }
+PopupConfig ConfigLoader::LoadPopupConfig() {
+    return PopupConfig::Load();
+}

@@ -27,7 +27,7 @@ class Tile;
 struct LevelInformation;
 
 class GameController : public Singleton<GameController> {
-public:
+  public:
     // A target and its progress, in the level's target order.
     using Progress = std::pair<WinCondition, int>;
     struct NotCompleted {
@@ -103,7 +103,7 @@ public:
 
     int WinChecks() const { return winChecks_; }
 
-private:
+  private:
     engine::Routine CoRestoreProgress(LevelData data);
     int winChecks_ = 0;
 };

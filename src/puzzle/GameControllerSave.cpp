@@ -16,16 +16,19 @@ engine::Routine GameController::IEGameStart(std::optional<LevelData> data) {
     if (!data) {
         std::vector<std::optional<std::string>> controlled;
         for (int i = 0; i < 3; ++i) {
-            controlled.push_back(levelInformation ? levelInformation->GetControlledGenPieces(0) : std::nullopt);
+            controlled.push_back(levelInformation ? levelInformation->GetControlledGenPieces(0)
+                                                  : std::nullopt);
             if (levelInformation) levelInformation->RemoveControlledGenPieces(0);
         }
-        if (LevelControl* level = LevelControl::Instance()) level->RequestNewTileSet(false, controlled, false);
+        if (LevelControl* level = LevelControl::Instance())
+            level->RequestNewTileSet(false, controlled, false);
     } else {
         LoadDataLevel(*data);
     }
     isGamePlaying = true;
     DataControl* store = DataControl::Instance();
-    if (UIController* ui = UIController::Instance()) ui->ShowPlayUI(store ? store->GetLevelIndex() : 0, levelInformation);
+    if (UIController* ui = UIController::Instance())
+        ui->ShowPlayUI(store ? store->GetLevelIndex() : 0, levelInformation);
     co_await engine::Wait(0.4f);
     // Not draggable until the HUD's start sequence lets them go.
     if (LevelControl* level = LevelControl::Instance()) level->SetInteractOfTile(false);

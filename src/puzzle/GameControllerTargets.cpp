@@ -47,7 +47,9 @@ int GameController::GetCurrentScore() const {
 }
 
 // A level without a Score target reads -1; the tables start from 0.
-int GameController::GetScoreForTables() const { return std::max(0, GetCurrentScore()); }
+int GameController::GetScoreForTables() const {
+    return std::max(0, GetCurrentScore());
+}
 
 int GameController::GetGoalScore() const {
     const WinCondition* score = FirstScoreTarget(levelInformation);

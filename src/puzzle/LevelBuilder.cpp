@@ -42,7 +42,8 @@ LevelControl* BuildLevelScreen(engine::World& world) {
 
 namespace {
 
-engine::TextMesh3D* Label(Object* parent, const char* name, engine::Vec3 offset, int size, engine::Color color) {
+engine::TextMesh3D* Label(Object* parent, const char* name, engine::Vec3 offset, int size,
+                          engine::Color color) {
     Object* o = parent->world().Create(name, parent);
     auto* t = o->Add<engine::TextMesh3D>();
     t->offset = offset;

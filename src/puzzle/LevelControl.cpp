@@ -24,7 +24,9 @@ void LevelControl::OnStart() {
     LoadLevel(GetCurrentLevelIndex());
 }
 
-void LevelControl::OnFrame() { Swipe(); }
+void LevelControl::OnFrame() {
+    Swipe();
+}
 
 // --- choosing ----------------------------------------------------------------------------------
 
@@ -126,9 +128,13 @@ void LevelControl::RemoveTileInWaitList(Tile* tile) {
     if (tileContainer) tileContainer->RemoveTitlePieces(tile);
 }
 
-bool LevelControl::IsWaitListEmpty() const { return !tileContainer || tileContainer->IsEmpty(); }
+bool LevelControl::IsWaitListEmpty() const {
+    return !tileContainer || tileContainer->IsEmpty();
+}
 
-Tile* LevelControl::GetPieceNotEmpty() const { return tileContainer ? tileContainer->GetTileNotEmpty() : nullptr; }
+Tile* LevelControl::GetPieceNotEmpty() const {
+    return tileContainer ? tileContainer->GetTileNotEmpty() : nullptr;
+}
 
 std::vector<std::string> LevelControl::GetWaitListTileDataInJson() const {
     return tileContainer ? tileContainer->GetDataInJson() : std::vector<std::string>{};
@@ -154,4 +160,6 @@ void LevelControl::UpdateTileInChild(bool forceUpdateChild) {
     if (tileContainer) tileContainer->UpdateTileInChild(forceUpdateChild);
 }
 
-engine::Object* LevelControl::WaitingArea() const { return tileContainer ? &tileContainer->object() : nullptr; }
+engine::Object* LevelControl::WaitingArea() const {
+    return tileContainer ? &tileContainer->object() : nullptr;
+}

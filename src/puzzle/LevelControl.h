@@ -23,7 +23,7 @@ class TileContainer;
 class TileGenerator;
 
 class LevelControl : public Singleton<LevelControl> {
-public:
+  public:
     std::string levelPath = "Level/";
     std::string levelPrefix = "Level ";
     LevelInformation loadedLevel;  // the level resource as loaded
@@ -48,7 +48,9 @@ public:
     std::optional<LevelResource> resourceOverride;
     // The same for the next level screen to be built (a scene's components first run in the frame
     // that builds it, too early to set a field); taken by the next LevelControl that first runs.
-    static void OverrideNextLevel(std::optional<LevelResource> resource) { nextOverride_ = std::move(resource); }
+    static void OverrideNextLevel(std::optional<LevelResource> resource) {
+        nextOverride_ = std::move(resource);
+    }
 
     // --- choosing and building ---
     int GetCurrentLevelIndex() const;
@@ -57,7 +59,8 @@ public:
     void SetupElement();
 
     // --- waiting stacks ---
-    void RequestNewTileSet(bool isSingle, std::vector<std::optional<std::string>> prePieces, bool forceUpdateChild);
+    void RequestNewTileSet(bool isSingle, std::vector<std::optional<std::string>> prePieces,
+                           bool forceUpdateChild);
     void LoadTileFromData(const std::vector<std::vector<int>>& lists);
     void ClearTileInWaitList();
     void RemoveTileInWaitList(Tile* tile);
@@ -90,7 +93,7 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     engine::Object* WaitingArea() const;
     // HidePieces and ShowPieces: one slide at a time; a slide the other way replaces it.
     void SlideWaitingArea(float x);

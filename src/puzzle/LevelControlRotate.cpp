@@ -52,8 +52,11 @@ void LevelControl::Swipe() {
             }
             return;
         }
-        case engine::TouchPhase::Ended: FixRotate(inBand); return;
-        default: return;  // began, stationary, cancelled: nothing
+        case engine::TouchPhase::Ended:
+            FixRotate(inBand);
+            return;
+        default:
+            return;  // began, stationary, cancelled: nothing
     }
 }
 
@@ -105,8 +108,10 @@ void LevelControl::FixRotate(bool isTouchOnPlayArea) {
 
 engine::Vec2 LevelControl::MapSizeFor(int angle) const {
     std::size_t entry = 1;
-    if (angle == 0 || angle == 180) entry = 0;
-    else if (angle == 120 || angle == 300) entry = 2;
+    if (angle == 0 || angle == 180)
+        entry = 0;
+    else if (angle == 120 || angle == 300)
+        entry = 2;
     if (entry < level.sizeOfMap.size()) return level.sizeOfMap[entry];
     return level.sizeOfMap.empty() ? engine::Vec2{} : level.sizeOfMap[0];
 }
@@ -124,9 +129,13 @@ void LevelControl::FixPiecesPosition(int targetAngle) {
     engine::tween::MoveLocal(area, {0, 0, z}, 0.2f).SetTarget(area);
 }
 
-void LevelControl::HidePieces() { SlideWaitingArea(20); }
+void LevelControl::HidePieces() {
+    SlideWaitingArea(20);
+}
 
-void LevelControl::ShowPieces() { SlideWaitingArea(0); }
+void LevelControl::ShowPieces() {
+    SlideWaitingArea(0);
+}
 
 void LevelControl::SlideWaitingArea(float x) {
     engine::Object* area = WaitingArea();

@@ -8,7 +8,7 @@
 #include "puzzle/LevelInformation.h"
 
 class LevelPost : public engine::Component {
-public:
+  public:
     struct Entry {
         int index = 0;  // level number
         LevelDifficulty difficulty = LevelDifficulty::Easy;

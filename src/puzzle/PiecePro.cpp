@@ -29,9 +29,13 @@ void PiecePro::DoBreakAnimation() {
     engine::Color previous = meshRenderer->color;
     meshRenderer->color = breakAnimation;
     engine::Ref<engine::MeshRenderer3D> renderer(meshRenderer);
-    breakTween_ = engine::tween::DelayedCall(0.1f, [renderer, previous] {
-                      if (auto* r = renderer.get()) r->color = previous;
-                  }, &object()).id();
+    breakTween_ = engine::tween::DelayedCall(
+                      0.1f,
+                      [renderer, previous] {
+                          if (auto* r = renderer.get()) r->color = previous;
+                      },
+                      &object())
+                      .id();
 }
 
 void PiecePro::PlayAudio(float pitch) {

@@ -10,7 +10,7 @@
 #include "engine/platform/AudioOutput.h"
 
 class PiecePro : public engine::Component {
-public:
+  public:
     // The piece's own sound: its clip (the piece template gives every piece the transfer tick) and
     // the pitch it last played at.
     struct AudioSource {
@@ -37,6 +37,6 @@ public:
 
     void OnStart() override;
 
-private:
+  private:
     int breakTween_ = -1;
 };

@@ -14,15 +14,25 @@
 
 // --- queries -----------------------------------------------------------------------------------
 
-bool PlatformPiece::IsHavePiece() const { return tile && !tile->IsEmpty(); }
+bool PlatformPiece::IsHavePiece() const {
+    return tile && !tile->IsEmpty();
+}
 
-int PlatformPiece::GetHeadID() const { return tile ? tile->GetLastID() : -1; }
+int PlatformPiece::GetHeadID() const {
+    return tile ? tile->GetLastID() : -1;
+}
 
-int PlatformPiece::GetHeadCount() const { return tile ? tile->GetValueColorByID(tile->GetLastID()) : 0; }
+int PlatformPiece::GetHeadCount() const {
+    return tile ? tile->GetValueColorByID(tile->GetLastID()) : 0;
+}
 
-bool PlatformPiece::IsAllowToPlace() const { return !IsHavePiece() && !isBreaking && platType == PlatType::Open; }
+bool PlatformPiece::IsAllowToPlace() const {
+    return !IsHavePiece() && !isBreaking && platType == PlatType::Open;
+}
 
-bool PlatformPiece::CanBreak() const { return IsHavePiece() && GetHeadCount() > 9; }
+bool PlatformPiece::CanBreak() const {
+    return IsHavePiece() && GetHeadCount() > 9;
+}
 
 // --- look --------------------------------------------------------------------------------------
 

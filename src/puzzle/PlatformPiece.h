@@ -23,9 +23,10 @@ class PlatformState;
 class Tile;
 
 class PlatformPiece : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     std::vector<PlatformState*> states;
-    std::array<engine::Color, 4> stateMaterial{};  // [0] normal, [1] closed, [2] pressed/hovered, [3] tutorial
+    std::array<engine::Color, 4>
+        stateMaterial{};  // [0] normal, [1] closed, [2] pressed/hovered, [3] tutorial
     engine::ParticleBurst* breakPieceParticle = nullptr;
     engine::TextMesh3D* iconColorLock = nullptr;
     engine::MeshRenderer3D* lockerMesh = nullptr;
@@ -101,7 +102,7 @@ public:
     void OnPointerDrag(const engine::PointerEvent& e) override;
     void OnPointerUp(const engine::PointerEvent& e) override;
 
-private:
+  private:
     void HammerTap();
     void SwapPress();
     void SwapRelease();

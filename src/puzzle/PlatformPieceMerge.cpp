@@ -27,9 +27,13 @@ void PlaySfx(AudioClipName clip, float pitch = 1) {
     if (AudioController* audio = AudioController::Instance()) audio->PlaySfx(clip, pitch);
 }
 
-int Colours(const PlatformPiece* cell) { return cell->tile ? cell->tile->GetNumberOfColors() : 0; }
+int Colours(const PlatformPiece* cell) {
+    return cell->tile ? cell->tile->GetNumberOfColors() : 0;
+}
 
-int CountOf(const PlatformPiece* cell, int color) { return cell->tile ? cell->tile->GetValueColorByID(color) : 0; }
+int CountOf(const PlatformPiece* cell, int color) {
+    return cell->tile ? cell->tile->GetValueColorByID(color) : 0;
+}
 
 }  // namespace
 
@@ -63,10 +67,17 @@ void PlatformPiece::CheckAround() {
     if (!IsHavePiece()) return;
     std::vector<PlatformPiece*> matches = LookAround();
     switch (matches.size()) {
-        case 1: MoveSingle(matches); break;
-        case 2: MoveDouble(matches); break;
-        case 3: MoveTripple(matches); break;
-        default: break;  // none, or four and more: the neighbours resolve it among themselves
+        case 1:
+            MoveSingle(matches);
+            break;
+        case 2:
+            MoveDouble(matches);
+            break;
+        case 3:
+            MoveTripple(matches);
+            break;
+        default:
+            break;  // none, or four and more: the neighbours resolve it among themselves
     }
 }
 
@@ -184,7 +195,8 @@ engine::Routine PlatformPiece::BreakPiece() {
     }
     if (UIController* ui = UIController::Instance()) {
         engine::Vec3 screen;
-        if (engine::Camera* cam = engine::Camera::Main()) screen = cam->WorldToScreenPoint(object().position());
+        if (engine::Camera* cam = engine::Camera::Main())
+            screen = cam->WorldToScreenPoint(object().position());
         ui->BreakPiecesEff(c, screen, a);
     }
     CheckAround();
@@ -199,7 +211,8 @@ engine::Routine PlatformPiece::BreakPieceHammer(bool showHammer) {
     isBreaking = true;
     if (showHammer) {
         if (GameController* game = GameController::Instance())
-            game->OnUseHammerBooster({0, (tile ? tile->GetPieceCount() : 0) * Constants::PIECE_SIZE, 0}, &object());
+            game->OnUseHammerBooster({0, (tile ? tile->GetPieceCount() : 0) * Constants::PIECE_SIZE, 0},
+                                     &object());
         co_await engine::Wait(1.0f);
         PlaySfx(AudioClipName::HammerBooster);
     }

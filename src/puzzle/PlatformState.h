@@ -10,7 +10,7 @@
 #include "puzzle/PlatType.h"
 
 class PlatformState : public engine::Component {
-public:
+  public:
     PlatType platType = PlatType::Lock;
 
     // Shows the state object; `data` is the cell's lock number.
@@ -26,6 +26,6 @@ public:
     // counter as pieces show the saved count again.
     virtual void OnRestoreLevel(int data) { (void)data; }
 
-protected:
+  protected:
     void PlaySfx(AudioClipName clip);
 };

@@ -26,16 +26,21 @@ using Json = nlohmann::ordered_json;
 
 const char* LevelTargetName(LevelTarget target) {
     switch (target) {
-        case LevelTarget::Score: return "Score";
-        case LevelTarget::CollectColor: return "CollectColor";
-        case LevelTarget::OpenLocker: return "OpenLocker";
-        case LevelTarget::OpenAllLocker: return "OpenAllLocker";
+        case LevelTarget::Score:
+            return "Score";
+        case LevelTarget::CollectColor:
+            return "CollectColor";
+        case LevelTarget::OpenLocker:
+            return "OpenLocker";
+        case LevelTarget::OpenAllLocker:
+            return "OpenAllLocker";
     }
     return "?";
 }
 
 std::optional<LevelTarget> ParseLevelTarget(const std::string& name) {
-    for (LevelTarget t : {LevelTarget::Score, LevelTarget::CollectColor, LevelTarget::OpenLocker, LevelTarget::OpenAllLocker})
+    for (LevelTarget t :
+         {LevelTarget::Score, LevelTarget::CollectColor, LevelTarget::OpenLocker, LevelTarget::OpenAllLocker})
         if (name == LevelTargetName(t)) return t;
     return std::nullopt;
 }
@@ -133,7 +138,9 @@ PiecePro* PressablePiece(engine::World& world, const Tile& tile) {
 
 namespace {
 
-nlohmann::json Plain(const Json& j) { return nlohmann::json::parse(j.dump()); }
+nlohmann::json Plain(const Json& j) {
+    return nlohmann::json::parse(j.dump());
+}
 
 std::optional<engine::Vec2> ScreenOf(engine::Object& o, engine::Vec3 localOffset, std::string* error) {
     engine::Camera* cam = engine::Camera::Main(o.world());

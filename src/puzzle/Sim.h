@@ -30,7 +30,7 @@ struct SimMove {
     int stack = 0;  // Place: the waiting slot 1-3
     int cell = 0;   // Place, Hammer, Ad: the cell; Swap: the cell the drag starts on
     Kind kind = Kind::Place;
-    int to = -1;    // Swap: the cell it is let go over
+    int to = -1;  // Swap: the cell it is let go over
 };
 
 // The full-screen ad on screen, as the run's ad network shows it.
@@ -49,8 +49,8 @@ struct SimAds {
 };
 
 struct SimScenario {
-    LevelResource resource;           // the board and level information to play
-    std::optional<int> level;         // the packaged level it came from
+    LevelResource resource;    // the board and level information to play
+    std::optional<int> level;  // the packaged level it came from
     std::optional<uint64_t> seed;
     std::vector<SimMove> moves;
 };
@@ -61,7 +61,7 @@ std::optional<SimScenario> ParseSimScenario(const std::string& text, std::string
 
 // One run of the level screen on a fresh world. Every call steps the world on the virtual clock.
 class SimSession {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60.0;
     // Game seconds a placement may take to settle before the run is declared stuck.
     static constexpr double kSettleLimit = 120.0;
@@ -112,7 +112,7 @@ public:
     int initialPieces = 0, placedPieces = 0, clearedPieces = 0, hammeredPieces = 0;
     int movesApplied = 0;
 
-private:
+  private:
     void Step();
     bool WaitingSetReady() const;
     // Press and release at a screen point, or press at one, move to another and release there.

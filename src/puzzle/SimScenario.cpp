@@ -14,7 +14,9 @@ struct Fail {
     std::string message;
 };
 
-[[noreturn]] void Throw(std::string message) { throw Fail{std::move(message)}; }
+[[noreturn]] void Throw(std::string message) {
+    throw Fail{std::move(message)};
+}
 
 int Int(const Json& j, const char* key, const std::string& where, int fallback) {
     auto it = j.find(key);
@@ -32,10 +34,12 @@ std::string IdsText(const Json& value, const std::string& where) {
             if (id < 0) Throw(where + ": colour ids are 0 or more");
         return value.get<std::string>();
     }
-    if (!value.is_array()) Throw(where + ": pieces are a list of colour ids (bottom first) or a text \"0 0 1\"");
+    if (!value.is_array())
+        Throw(where + ": pieces are a list of colour ids (bottom first) or a text \"0 0 1\"");
     std::string text;
     for (const auto& v : value) {
-        if (!v.is_number_integer() || v.get<int>() < 0) Throw(where + ": colour ids are whole numbers, 0 or more");
+        if (!v.is_number_integer() || v.get<int>() < 0)
+            Throw(where + ": colour ids are whole numbers, 0 or more");
         if (!text.empty()) text += " ";
         text += std::to_string(v.get<int>());
     }
@@ -45,7 +49,8 @@ std::string IdsText(const Json& value, const std::string& where) {
 PlatType TypeOf(const Json& value, const std::string& where) {
     if (value.is_string()) {
         if (auto t = ParsePlatType(value.get<std::string>())) return *t;
-        Throw(where + ": \"" + value.get<std::string>() + "\" is not a cell type (Open, Lock, Ads, None, ColorLock, WoodLock, IceLock, RainbowLock)");
+        Throw(where + ": \"" + value.get<std::string>() +
+              "\" is not a cell type (Open, Lock, Ads, None, ColorLock, WoodLock, IceLock, RainbowLock)");
     }
     if (value.is_number_integer())
         if (auto t = PlatTypeFromInt(value.get<long long>())) return *t;
@@ -78,7 +83,8 @@ LevelBoard ExplicitBoard(const Json& board, std::vector<engine::Vec2>& sizeOfMap
         const std::string where = "cell " + std::to_string(i);
         if (!c.is_object()) Throw(where + ": must be an object");
         for (auto it = c.begin(); it != c.end(); ++it) {
-            static const std::set<std::string> known{"type", "lockNumber", "requiredColor", "pieces", "neighbors", "position"};
+            static const std::set<std::string> known{"type",   "lockNumber", "requiredColor",
+                                                     "pieces", "neighbors",  "position"};
             if (!known.count(it.key())) Throw(where + ": unknown key \"" + it.key() + "\"");
         }
         LevelCell cell;
@@ -92,7 +98,8 @@ LevelBoard ExplicitBoard(const Json& board, std::vector<engine::Vec2>& sizeOfMap
             for (const auto& v : *n) {
                 if (!v.is_number_integer()) Throw(where + ": \"neighbors\" must be a list of cell numbers");
                 int id = v.get<int>();
-                if (id < 0 || id >= count) Throw(where + ": unknown cell " + std::to_string(id) + " among its neighbours");
+                if (id < 0 || id >= count)
+                    Throw(where + ": unknown cell " + std::to_string(id) + " among its neighbours");
                 if (id == i) Throw(where + ": a cell is not its own neighbour");
                 if (std::find(cell.neighbors.begin(), cell.neighbors.end(), id) != cell.neighbors.end())
                     Throw(where + ": neighbour " + std::to_string(id) + " is listed twice");
@@ -141,10 +148,13 @@ std::vector<WinCondition> Targets(const Json& list) {
         if (!t.is_object()) Throw(where + ": must be an object");
         WinCondition c;
         auto kind = t.find("target");
-        if (kind == t.end()) Throw(where + ": needs \"target\" (Score, CollectColor, OpenLocker, OpenAllLocker)");
+        if (kind == t.end())
+            Throw(where + ": needs \"target\" (Score, CollectColor, OpenLocker, OpenAllLocker)");
         if (kind->is_string()) {
             auto parsed = ParseLevelTarget(kind->get<std::string>());
-            if (!parsed) Throw(where + ": \"" + kind->get<std::string>() + "\" is not a target (Score, CollectColor, OpenLocker, OpenAllLocker)");
+            if (!parsed)
+                Throw(where + ": \"" + kind->get<std::string>() +
+                      "\" is not a target (Score, CollectColor, OpenLocker, OpenAllLocker)");
             c.target = *parsed;
         } else if (kind->is_number_integer() && kind->get<int>() >= 0 && kind->get<int>() <= 3) {
             c.target = static_cast<LevelTarget>(kind->get<int>());
@@ -152,7 +162,8 @@ std::vector<WinCondition> Targets(const Json& list) {
             Throw(where + ": \"target\" is a name or 0..3");
         }
         c.goalScore = Int(t, "goalScore", where, 0);
-        c.additionalRequirement = Int(t, "additionalRequirement", where, c.target == LevelTarget::OpenLocker ? 0 : -1);
+        c.additionalRequirement =
+            Int(t, "additionalRequirement", where, c.target == LevelTarget::OpenLocker ? 0 : -1);
         out.push_back(c);
     }
     return out;
@@ -201,7 +212,8 @@ SimMove ParseMove(const Json& m, const std::string& where, int cells) {
         return move;
     }
     only({"stack", "cell"});
-    if (!m.contains("stack") || !m.contains("cell")) Throw(where + ": a move is {\"stack\": 1-3, \"cell\": N}");
+    if (!m.contains("stack") || !m.contains("cell"))
+        Throw(where + ": a move is {\"stack\": 1-3, \"cell\": N}");
     move.stack = Int(m, "stack", where, 0);
     if (move.stack < 1 || move.stack > 3) Throw(where + ": \"stack\" is a waiting slot, 1, 2 or 3");
     move.cell = cell("cell");
@@ -215,13 +227,15 @@ std::optional<SimScenario> ParseSimScenario(const std::string& text, std::string
         Json doc = Json::parse(text, nullptr, false);
         if (doc.is_discarded()) Throw("the scenario is not valid JSON");
         if (!doc.is_object()) Throw("the scenario must be a JSON object");
-        static const std::set<std::string> known{"level", "board", "levelInformation", "targets", "stacks", "seed", "moves"};
+        static const std::set<std::string> known{"level", "board", "levelInformation", "targets", "stacks",
+                                                 "seed",  "moves"};
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (!known.count(it.key())) Throw("unknown key \"" + it.key() + "\"");
 
         SimScenario s;
         const bool hasLevel = doc.contains("level"), hasBoard = doc.contains("board");
-        if (hasLevel == hasBoard) Throw("give either \"level\" (a packaged level number) or \"board\" (explicit cells)");
+        if (hasLevel == hasBoard)
+            Throw("give either \"level\" (a packaged level number) or \"board\" (explicit cells)");
         if (hasLevel) {
             if (!doc["level"].is_number_integer()) Throw("\"level\" must be a level number");
             int n = doc["level"].get<int>();
@@ -244,17 +258,20 @@ std::optional<SimScenario> ParseSimScenario(const std::string& text, std::string
             }
             if (!it->contains("sizeOfMap")) s.resource.levelInformation.sizeOfMap = sizes;
         }
-        if (auto it = doc.find("targets"); it != doc.end()) s.resource.levelInformation.condition = Targets(*it);
+        if (auto it = doc.find("targets"); it != doc.end())
+            s.resource.levelInformation.condition = Targets(*it);
         if (auto it = doc.find("stacks"); it != doc.end()) {
             if (!it->is_array()) Throw("\"stacks\" must be a list of texts such as \"0 0 1\"");
             std::vector<std::string> stacks;
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const Json& v = (*it)[i];
-                if (!v.is_string()) Throw("stack " + std::to_string(i) + ": a stack is a text such as \"0 0 1\"");
+                if (!v.is_string())
+                    Throw("stack " + std::to_string(i) + ": a stack is a text such as \"0 0 1\"");
                 std::vector<int> ids;
                 std::string why;
                 if (!ParsePieceIds(v.get<std::string>(), ids, &why) || ids.empty())
-                    Throw("stack " + std::to_string(i) + ": " + (why.empty() ? "a stack needs at least one piece" : why));
+                    Throw("stack " + std::to_string(i) + ": " +
+                          (why.empty() ? "a stack needs at least one piece" : why));
                 stacks.push_back(v.get<std::string>());
             }
             s.resource.levelInformation.controlledGenPieces = std::move(stacks);
@@ -264,7 +281,8 @@ std::optional<SimScenario> ParseSimScenario(const std::string& text, std::string
             s.seed = it->get<uint64_t>();
         }
         if (auto it = doc.find("moves"); it != doc.end()) {
-            if (!it->is_array()) Throw("\"moves\" must be a list of moves such as {\"stack\": 1-3, \"cell\": N}");
+            if (!it->is_array())
+                Throw("\"moves\" must be a list of moves such as {\"stack\": 1-3, \"cell\": N}");
             const int cells = static_cast<int>(s.resource.board.cells.size());
             for (std::size_t i = 0; i < it->size(); ++i)
                 s.moves.push_back(ParseMove((*it)[i], "move " + std::to_string(i + 1), cells));

@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdsSetup.h"
 #include "engine/Camera.h"
+#include "engine/Clock.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
-#include "ads/AdsSetup.h"
-#include "engine/Clock.h"
 #include "puzzle/Board.h"
 #include "puzzle/GameController.h"
 #include "puzzle/HammerBooster.h"
@@ -31,7 +31,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-double Rounded(double t) { return std::round(t * 1000.0) / 1000.0; }
+double Rounded(double t) {
+    return std::round(t * 1000.0) / 1000.0;
+}
 
 std::optional<engine::Vec2> ScreenPoint(engine::Object& o) {
     engine::Camera* cam = engine::Camera::Main(o.world());
@@ -56,7 +58,8 @@ bool Offered(const LevelControl* level, const Tile* t) {
 // Counts booster activations while it lives (they are announced synchronously).
 struct TriggerWatch : IMessageHandle {
     TriggerWatch() {
-        if (MessageManager* bus = MessageManager::Instance()) bus->AddSubcriber(GameEventType::OnBoosterTrigger, this);
+        if (MessageManager* bus = MessageManager::Instance())
+            bus->AddSubcriber(GameEventType::OnBoosterTrigger, this);
     }
     ~TriggerWatch() override {
         if (MessageManager* bus = MessageManager::Instance()) bus->RemoveEverywhere(this);
@@ -67,7 +70,8 @@ struct TriggerWatch : IMessageHandle {
 
 }  // namespace
 
-SimSession::SimSession(SimScenario scenario, SimAds ads) : scenario_(std::move(scenario)), ads_(std::move(ads)) {}
+SimSession::SimSession(SimScenario scenario, SimAds ads)
+    : scenario_(std::move(scenario)), ads_(std::move(ads)) {}
 
 SimSession::~SimSession() {
     if (world_) world_->SendAppQuit();
@@ -82,8 +86,12 @@ Board* SimSession::board() const {
 }
 // The level screen's singletons; a session owns the only world while it runs, so the instances are
 // its own (and the lookups stay cheap enough to make every frame).
-GameController* SimSession::game() const { return world_ ? GameController::Instance() : nullptr; }
-LevelControl* SimSession::level() const { return world_ ? LevelControl::Instance() : nullptr; }
+GameController* SimSession::game() const {
+    return world_ ? GameController::Instance() : nullptr;
+}
+LevelControl* SimSession::level() const {
+    return world_ ? LevelControl::Instance() : nullptr;
+}
 
 void SimSession::Log(Json entry) {
     Json e;
@@ -184,7 +192,8 @@ bool SimSession::Start(std::string* error) {
     RegisterScenes(*world_);
     LevelControl::OverrideNextLevel(scenario_.resource);
     world_->scenes().Load("Game");
-    for (const LevelCell& c : scenario_.resource.board.cells) initialPieces += static_cast<int>(c.Slots().size());
+    for (const LevelCell& c : scenario_.resource.board.cells)
+        initialPieces += static_cast<int>(c.Slots().size());
     // The HUD's start sequence holds play for 2.5 s; then the first set is offered.
     for (int i = 0; i < static_cast<int>(10.0 / kFrame); ++i) {
         Step();
@@ -203,7 +212,8 @@ bool SimSession::WaitingSetReady() const {
         if (t->IsEmpty()) continue;
         any = true;
         // Still sliding in (or popping) from the side.
-        if (t->object().ChildCount() > 1 && world_->tweens().IsTweeningTarget(t->object().Child(t->object().ChildCount() - 1)))
+        if (t->object().ChildCount() > 1 &&
+            world_->tweens().IsTweeningTarget(t->object().Child(t->object().ChildCount() - 1)))
             return false;
         if (!t->piecePros.front()->collider || !t->piecePros.front()->collider->enabled()) return false;
     }
@@ -260,16 +270,23 @@ std::vector<SimMove> SimSession::LegalMoves() const {
 bool SimSession::Apply(const SimMove& move, std::string* error) {
     bool played = false;
     switch (move.kind) {
-        case SimMove::Kind::Place: played = Drop(move, error); break;
+        case SimMove::Kind::Place:
+            played = Drop(move, error);
+            break;
         case SimMove::Kind::Hammer:
         case SimMove::Kind::Swap:
-        case SimMove::Kind::Reroll: played = PlayBooster(move, error); break;
-        case SimMove::Kind::Ad: played = WatchAd(move, error); break;
+        case SimMove::Kind::Reroll:
+            played = PlayBooster(move, error);
+            break;
+        case SimMove::Kind::Ad:
+            played = WatchAd(move, error);
+            break;
     }
     if (!played) return false;
     if (!RunUntilQuiet()) {
         if (error)
-            *error = MoveName(move) + ": the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) + " s";
+            *error = MoveName(move) + ": the board did not settle within " +
+                     std::to_string(static_cast<int>(kSettleLimit)) + " s";
         return false;
     }
     // The reroll's event shows the set it dealt, once the set has slid in.
@@ -286,11 +303,21 @@ bool SimSession::Apply(const SimMove& move, std::string* error) {
 std::string SimSession::MoveName(const SimMove& move) const {
     std::string what;
     switch (move.kind) {
-        case SimMove::Kind::Place: what = "stack " + std::to_string(move.stack) + " on cell " + std::to_string(move.cell); break;
-        case SimMove::Kind::Hammer: what = "hammer on cell " + std::to_string(move.cell); break;
-        case SimMove::Kind::Swap: what = "swap from cell " + std::to_string(move.cell) + " to cell " + std::to_string(move.to); break;
-        case SimMove::Kind::Reroll: what = "reroll"; break;
-        case SimMove::Kind::Ad: what = "ad cell " + std::to_string(move.cell); break;
+        case SimMove::Kind::Place:
+            what = "stack " + std::to_string(move.stack) + " on cell " + std::to_string(move.cell);
+            break;
+        case SimMove::Kind::Hammer:
+            what = "hammer on cell " + std::to_string(move.cell);
+            break;
+        case SimMove::Kind::Swap:
+            what = "swap from cell " + std::to_string(move.cell) + " to cell " + std::to_string(move.to);
+            break;
+        case SimMove::Kind::Reroll:
+            what = "reroll";
+            break;
+        case SimMove::Kind::Ad:
+            what = "ad cell " + std::to_string(move.cell);
+            break;
     }
     return "move " + std::to_string(movesApplied + 1) + " (" + what + ")";
 }
@@ -334,9 +361,15 @@ bool SimSession::PlayBooster(const SimMove& move, std::string* error) {
     Booster* booster = nullptr;
     const char* name = "";
     switch (move.kind) {
-        case SimMove::Kind::Hammer: booster = world_->FindObjectOfType<HammerBooster>(), name = "hammer"; break;
-        case SimMove::Kind::Swap: booster = world_->FindObjectOfType<HandBooster>(), name = "swap"; break;
-        default: booster = world_->FindObjectOfType<RerollBooster>(), name = "reroll"; break;
+        case SimMove::Kind::Hammer:
+            booster = world_->FindObjectOfType<HammerBooster>(), name = "hammer";
+            break;
+        case SimMove::Kind::Swap:
+            booster = world_->FindObjectOfType<HandBooster>(), name = "swap";
+            break;
+        default:
+            booster = world_->FindObjectOfType<RerollBooster>(), name = "reroll";
+            break;
     }
     if (!booster) return fail("the HUD has no such booster (its data in Json/BoosterInfo is missing)");
     if (move.kind == SimMove::Kind::Reroll) {
@@ -346,7 +379,8 @@ bool SimSession::PlayBooster(const SimMove& move, std::string* error) {
     {
         TriggerWatch watch;
         booster->Trigger();
-        if (watch.count == 0) return fail(std::string("the ") + name + " could not be used now (play is stopped)");
+        if (watch.count == 0)
+            return fail(std::string("the ") + name + " could not be used now (play is stopped)");
     }
     if (move.kind == SimMove::Kind::Reroll) return true;
     // The HUD's bars slide out of the way first, as they do for a player.
@@ -365,7 +399,9 @@ bool SimSession::PlayBooster(const SimMove& move, std::string* error) {
         Publish(GameEventType::OnUsedBooster);
         return fail(std::string("the ") + name + " took no press on that cell");
     }
-    if (!RunUntilQuiet()) return fail("the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) + " s");
+    if (!RunUntilQuiet())
+        return fail("the board did not settle within " + std::to_string(static_cast<int>(kSettleLimit)) +
+                    " s");
     if (hammers_ == hammersBefore && swaps_ == swapsBefore) Log(Json{{"event", "cancel"}, {"booster", name}});
     return true;
 }
@@ -400,8 +436,9 @@ bool SimSession::WatchAd(const SimMove& move, std::string* error) {
 
 bool SimSession::Drop(const SimMove& move, std::string* error) {
     auto fail = [&](std::string why) {
-        if (error) *error = "move " + std::to_string(movesApplied + 1) + " (stack " + std::to_string(move.stack) +
-                            " on cell " + std::to_string(move.cell) + "): " + std::move(why);
+        if (error)
+            *error = "move " + std::to_string(movesApplied + 1) + " (stack " + std::to_string(move.stack) +
+                     " on cell " + std::to_string(move.cell) + "): " + std::move(why);
         return false;
     };
     LevelControl* l = level();
@@ -410,7 +447,8 @@ bool SimSession::Drop(const SimMove& move, std::string* error) {
     if (Ended()) return fail("the level has already ended (" + Result() + ")");
     PlatformPiece* cell = b->Cell(move.cell);
     if (!cell) return fail("unknown cell");
-    if (cell->platType != PlatType::Open) return fail("the cell is closed (" + std::string(PlatTypeName(cell->platType)) + ")");
+    if (cell->platType != PlatType::Open)
+        return fail("the cell is closed (" + std::string(PlatTypeName(cell->platType)) + ")");
     if (cell->IsHavePiece()) return fail("the cell already holds a stack");
     if (cell->isBreaking) return fail("the cell is still being cleared");
     Tile* slot = SlotTile(l, move.stack);
@@ -427,7 +465,8 @@ bool SimSession::Drop(const SimMove& move, std::string* error) {
     Step();
     input.PointerUp(0, *to);
     Step();
-    if (placedPieces == placedBefore) return fail("the drop was refused (the pointer did not reach the cell)");
+    if (placedPieces == placedBefore)
+        return fail("the drop was refused (the pointer did not reach the cell)");
     return true;
 }
 

@@ -2,10 +2,14 @@
 
 std::optional<std::string> SpriteManager::GetIcon(const WinCondition& condition) {
     switch (condition.target) {
-        case LevelTarget::Score: return "Sprite/target_score";
-        case LevelTarget::CollectColor: return "Sprite/target_collect";
-        case LevelTarget::OpenLocker: return "Sprite/target_lock";
-        case LevelTarget::OpenAllLocker: return "Sprite/target_lock_all";
+        case LevelTarget::Score:
+            return "Sprite/target_score";
+        case LevelTarget::CollectColor:
+            return "Sprite/target_collect";
+        case LevelTarget::OpenLocker:
+            return "Sprite/target_lock";
+        case LevelTarget::OpenAllLocker:
+            return "Sprite/target_lock_all";
     }
     return std::nullopt;
 }

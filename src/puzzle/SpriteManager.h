@@ -8,7 +8,7 @@
 #include "puzzle/LevelData.h"
 
 class SpriteManager {
-public:
+  public:
     // "Sprite/" + target_score, target_collect, target_lock or target_lock_all by the target's
     // kind; none for any other value.
     static std::optional<std::string> GetIcon(const WinCondition& condition);

@@ -18,9 +18,13 @@
 
 // --- the stack ---------------------------------------------------------------------------------
 
-int Tile::GetLastID() const { return piecePros.empty() ? -1 : piecePros.back()->id; }
+int Tile::GetLastID() const {
+    return piecePros.empty() ? -1 : piecePros.back()->id;
+}
 
-PiecePro* Tile::GetLastPiece() const { return piecePros.empty() ? nullptr : piecePros.back(); }
+PiecePro* Tile::GetLastPiece() const {
+    return piecePros.empty() ? nullptr : piecePros.back();
+}
 
 void Tile::AddPiece(PiecePro* piece) {
     if (!piece) return;
@@ -44,7 +48,9 @@ void Tile::DestroyAllPieces() {
     piecePros.clear();
 }
 
-void Tile::AddColor(int colorId) { ++ColorIDs[colorId]; }
+void Tile::AddColor(int colorId) {
+    ++ColorIDs[colorId];
+}
 
 void Tile::RemoveColor(int colorId) {
     auto it = ColorIDs.find(colorId);
@@ -84,9 +90,12 @@ void Tile::FadeCountText(float to, bool hideWhenDone) {
     engine::tween::Kill(tween);
     engine::Ref<engine::TextMesh3D> label(countText);
     float from = countText->color.a;
-    tween = engine::tween::Value(from, to, 0.1f, [label](float a) {
-                if (auto* t = label.get()) t->color.a = a;
-            }, &countText->object())
+    tween = engine::tween::Value(
+                from, to, 0.1f,
+                [label](float a) {
+                    if (auto* t = label.get()) t->color.a = a;
+                },
+                &countText->object())
                 .OnComplete([label, hideWhenDone] {
                     if (auto* t = label.get(); t && hideWhenDone) {
                         t->visible = false;
@@ -124,7 +133,9 @@ void Tile::UpdateCounterTextInside() {
     UpdateCountText(std::to_string(GetValueColorByID(GetLastID())));
 }
 
-void Tile::OffCountText() { FadeCountText(0, true); }
+void Tile::OffCountText() {
+    FadeCountText(0, true);
+}
 
 // --- picking and dragging ----------------------------------------------------------------------
 
@@ -167,7 +178,8 @@ void Tile::OnPointerDrag(const engine::PointerEvent& e) {
 }
 
 void Tile::ReturnToSlot() {
-    if (GameController* game = GameController::Instance(); game && game->currentTile == this) game->isPick = false;
+    if (GameController* game = GameController::Instance(); game && game->currentTile == this)
+        game->isPick = false;
     SetPiecesLayer(0);
     engine::tween::MoveLocal(&object(), startPos, 0.2f).SetTarget(&object());
 }

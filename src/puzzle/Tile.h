@@ -16,7 +16,7 @@
 class PiecePro;
 
 class Tile : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     int id = 0;  // a waiting stack's slot number 1-3; not used on board cells
     std::vector<PiecePro*> piecePros;
     engine::Vec3 startPos;
@@ -68,7 +68,7 @@ public:
 
     bool IsPicked() const;
 
-private:
+  private:
     void FadeCountText(float to, bool hideWhenDone);
     void SetPiecesLayer(int layer);
     void ReturnToSlot();

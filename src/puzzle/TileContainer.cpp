@@ -12,7 +12,9 @@ void TileContainer::ClearTitlePieces() {
     }
 }
 
-void TileContainer::RemoveTitlePieces(Tile* tile) { tiles.erase(std::remove(tiles.begin(), tiles.end(), tile), tiles.end()); }
+void TileContainer::RemoveTitlePieces(Tile* tile) {
+    tiles.erase(std::remove(tiles.begin(), tiles.end(), tile), tiles.end());
+}
 
 bool TileContainer::IsEmpty() const {
     return std::all_of(tiles.begin(), tiles.end(), [](const Tile* t) { return t->IsEmpty(); });

@@ -12,7 +12,7 @@ class PiecePro;
 class Tile;
 
 class TileContainer : public engine::Component {
-public:
+  public:
     std::vector<Tile*> tiles;
 
     // Every listed stack forgets its pieces (their objects stay) and its colour counts.
@@ -33,7 +33,7 @@ public:
 
 // A holder for one stack.
 class PiecesContainer : public engine::Component {
-public:
+  public:
     int id = 0;
     Tile* tile = nullptr;
 

@@ -17,7 +17,9 @@
 
 namespace {
 
-bool Contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ void TileGenerator::DestroyPieces() {
 
 // --- making sets -------------------------------------------------------------------------------
 
-void TileGenerator::FillSlot(Tile* slot, const std::vector<int>& ids, bool labelWithInside, int lastGroupSize) {
+void TileGenerator::FillSlot(Tile* slot, const std::vector<int>& ids, bool labelWithInside,
+                             int lastGroupSize) {
     engine::Object* holder = rootPieces(&slot->object());
     holder->SetLocalPosition({10, 0, 0});
     for (std::size_t k = 0; k < ids.size(); ++k) {
@@ -67,28 +70,33 @@ void TileGenerator::FillSlot(Tile* slot, const std::vector<int>& ids, bool label
     }
     engine::Ref<engine::Object> h(holder);
     engine::Ref<Tile> s(slot);
-    engine::tween::MoveLocalX(holder, 0, 0.2f).SetTarget(holder).OnComplete([h, s, labelWithInside, lastGroupSize] {
-        engine::Object* o = h.get();
-        if (!o) return;
-        engine::tween::Scale(o, 1.05f, 0.05f).SetTarget(o).OnComplete([h, s, labelWithInside, lastGroupSize] {
-            engine::Object* o2 = h.get();
-            if (!o2) return;
-            engine::tween::Scale(o2, 1.0f, 0.05f)
-                .SetEase(engine::Ease::InBack)
-                .SetTarget(o2)
-                .OnComplete([s, labelWithInside, lastGroupSize] {
-                    Tile* t = s.get();
-                    if (!t) return;
-                    if (labelWithInside)
-                        t->UpdateCounterTextInside();
-                    else
-                        t->UpdateCountText(std::to_string(lastGroupSize));
+    engine::tween::MoveLocalX(holder, 0, 0.2f)
+        .SetTarget(holder)
+        .OnComplete([h, s, labelWithInside, lastGroupSize] {
+            engine::Object* o = h.get();
+            if (!o) return;
+            engine::tween::Scale(o, 1.05f, 0.05f)
+                .SetTarget(o)
+                .OnComplete([h, s, labelWithInside, lastGroupSize] {
+                    engine::Object* o2 = h.get();
+                    if (!o2) return;
+                    engine::tween::Scale(o2, 1.0f, 0.05f)
+                        .SetEase(engine::Ease::InBack)
+                        .SetTarget(o2)
+                        .OnComplete([s, labelWithInside, lastGroupSize] {
+                            Tile* t = s.get();
+                            if (!t) return;
+                            if (labelWithInside)
+                                t->UpdateCounterTextInside();
+                            else
+                                t->UpdateCountText(std::to_string(lastGroupSize));
+                        });
                 });
         });
-    });
 }
 
-engine::Routine TileGenerator::GeneratePieces(bool isSingle, std::vector<std::optional<std::string>> prePieces) {
+engine::Routine TileGenerator::GeneratePieces(bool isSingle,
+                                              std::vector<std::optional<std::string>> prePieces) {
     GetGameConfig();
     if (isSingle) DestroyPieces();
     for (int i = 0; i < 3; ++i)
@@ -106,7 +114,9 @@ engine::Routine TileGenerator::GeneratePieces(bool isSingle, std::vector<std::op
             else
                 // A scripted stack that cannot be parsed is replaced by a random one, so the slot
                 // is never left empty.
-                engine::Log::Warning("scripted stack \"" + text + "\" is not single-space separated colour ids; a random stack is offered instead");
+                engine::Log::Warning(
+                    "scripted stack \"" + text +
+                    "\" is not single-space separated colour ids; a random stack is offered instead");
         }
         if (groups.empty()) groups = GetInfo(isSingle);
 
@@ -126,7 +136,8 @@ engine::Routine TileGenerator::LoadPiece(std::vector<std::vector<int>> lists) {
         if (list.empty()) continue;
         Tile* slot = Slot(list[0] - 1);
         if (!slot) {
-            engine::Log::Warning("saved waiting stack names slot " + std::to_string(list[0]) + ", which does not exist");
+            engine::Log::Warning("saved waiting stack names slot " + std::to_string(list[0]) +
+                                 ", which does not exist");
             continue;
         }
         slot->ClearPieces();
@@ -249,7 +260,8 @@ int TileGenerator::GetColorForHead(const std::vector<int>& heads, const std::vec
             // No matching entry for this score: the stack does not aim at the board on purpose.
             float ratio = match ? match->ratio : 0.0f;
             if (ratio >= static_cast<float>(r))
-                return heads[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(heads.size())))];
+                return heads[static_cast<std::size_t>(
+                    engine::Random::Range(0, static_cast<int>(heads.size())))];
             excepts.insert(excepts.end(), heads.begin(), heads.end());
         }
     }

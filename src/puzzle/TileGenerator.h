@@ -37,13 +37,13 @@ struct GeneratorInputs {
 };
 
 class TileGenerator : public engine::Component {
-public:
+  public:
     using Template = std::function<engine::Object*(engine::Object* parent)>;
 
-    int amount = 0;    // pieces still to distribute while composing a stack
-    float percen = 0;  // not read
-    Template rootPieces;  // the holder made in a slot for each new stack
-    Template piecePre;    // one piece
+    int amount = 0;                      // pieces still to distribute while composing a stack
+    float percen = 0;                    // not read
+    Template rootPieces;                 // the holder made in a slot for each new stack
+    Template piecePre;                   // one piece
     engine::Object* piecePos = nullptr;  // parent of the three slots
     std::optional<GameConfig> gameConfig;
 
@@ -72,7 +72,7 @@ public:
 
     void OnCreate() override;
 
-private:
+  private:
     Tile* Slot(int index) const;
     // Builds a new holder in the slot from the groups (or a flat id list) and slides it in.
     void FillSlot(Tile* slot, const std::vector<int>& ids, bool labelWithInside, int lastGroupSize);

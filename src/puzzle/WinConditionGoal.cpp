@@ -13,7 +13,9 @@ PostGameGoals::Source& PostGameGoals::Current() {
     return source;
 }
 
-void PostGameGoals::SetSource(Source source) { Current() = std::move(source); }
+void PostGameGoals::SetSource(Source source) {
+    Current() = std::move(source);
+}
 
 std::optional<ChapterCosts> PostGameGoals::FromStoryConfig(const std::string& text, int chapterIndex) {
     auto doc = nlohmann::json::parse(text, nullptr, false);

@@ -10,12 +10,12 @@
 #include "puzzle/LevelData.h"
 
 struct ChapterCosts {
-    int hammerSum = 0;            // the chapter's hammerNeedToRepair, summed
+    int hammerSum = 0;  // the chapter's hammerNeedToRepair, summed
     int divisionCoefficient = 1;
 };
 
 class PostGameGoals {
-public:
+  public:
     using Source = std::function<std::optional<ChapterCosts>()>;
     // Replaces where the current chapter's costs come from; an empty source restores the default,
     // which reads "Json/story_config" and the saved chapter index.
@@ -29,7 +29,7 @@ public:
     // 2 x (hammerSum / divisionCoefficient), truncating; a coefficient of 0 gives 0.
     static int Goal(const ChapterCosts& costs);
 
-private:
+  private:
     static Source& Current();
 };
 

@@ -21,9 +21,12 @@ void CameraController::FixCameraSize(float sizeOfLevel) {
         if (!cam) continue;
         float from = cam->orthographicSize;
         engine::Ref<engine::Camera> ref(cam);
-        engine::tween::Value(from, target, 0.1f, [ref](float v) {
-            if (engine::Camera* c = ref.get()) c->orthographicSize = v;
-        }, &cam->object());
+        engine::tween::Value(
+            from, target, 0.1f,
+            [ref](float v) {
+                if (engine::Camera* c = ref.get()) c->orthographicSize = v;
+            },
+            &cam->object());
     }
 }
 

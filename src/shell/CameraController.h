@@ -9,7 +9,7 @@
 #include "engine/Pointer.h"
 
 class CameraController : public engine::Component {
-public:
+  public:
     static CameraController* Instance() { return instance; }
 
     std::vector<engine::Camera*> camerasInScene;
@@ -26,13 +26,13 @@ public:
         if (instance == this) instance = nullptr;
     }
 
-private:
+  private:
     static inline CameraController* instance = nullptr;
 };
 
 // A large collider behind the board: releasing a tap on it disarms an armed hammer or swap.
 class CancelPlane : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     void OnPointerUp(const engine::PointerEvent& e) override;
 };
 
@@ -40,7 +40,7 @@ enum class BGTouchType { SettingMenu = 0, SettingInGame = 1, BGHold = 2 };
 
 // A background that opens the in-level settings when tapped (SettingInGame).
 class BGTouch : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     BGTouchType type = BGTouchType::SettingMenu;
     void OnClick(const engine::PointerEvent& e) override;
 };

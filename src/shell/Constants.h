@@ -8,7 +8,7 @@ struct Constants {
     static constexpr float EPSILON = 0.00001f;
     static constexpr float PIECE_SIZE = 0.18f;  // height of one piece
     static constexpr int CoinWinGame = 5;
-    static constexpr int MaxLevelIndex = 49;    // the last main level's index (level 50)
+    static constexpr int MaxLevelIndex = 49;  // the last main level's index (level 50)
     static inline const std::string AppName = "";
     static inline const std::string AppURL = "PC Build";
     static inline const std::string StoreURL = "PC Build";

@@ -9,7 +9,7 @@
 #include "shell/IMessageHandle.h"
 
 class GameEvent : public IMessageHandle {
-public:
+  public:
     int id = 0;
     GameEventType messageType = GameEventType::OnGameStart;
     bool isCompleted = false;
@@ -28,7 +28,7 @@ public:
 };
 
 class EventManager : public engine::Component {
-public:
+  public:
     std::vector<std::shared_ptr<GameEvent>> registerEvents;
     bool hasInit = false;
 

@@ -20,4 +20,6 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     world.scenes().Load("Bootstrap");
 }
 
-const GameOptions& GameSetup::Options() { return options_; }
+const GameOptions& GameSetup::Options() {
+    return options_;
+}

@@ -9,16 +9,16 @@ class World;
 }
 
 struct GameOptions {
-    bool dev = false;            // developer controls on screen (--dev)
-    std::string backendUrl;      // overrides the backend base address (--backend)
+    bool dev = false;        // developer controls on screen (--dev)
+    std::string backendUrl;  // overrides the backend base address (--backend)
     bool headless = false;
 };
 
 class GameSetup {
-public:
+  public:
     static void Install(engine::World& world, const GameOptions& options);
     static const GameOptions& Options();
 
-private:
+  private:
     static inline GameOptions options_{};
 };

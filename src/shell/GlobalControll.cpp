@@ -10,7 +10,9 @@ void GlobalControll::OnStart() {
     // targets 60 frames a second and pauses on focus loss.
 }
 
-void Bootstrap::OnStart() { StartRoutine(Run()); }
+void Bootstrap::OnStart() {
+    StartRoutine(Run());
+}
 
 engine::Routine Bootstrap::Run() {
     co_await engine::Wait(waitSeconds);

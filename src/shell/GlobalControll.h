@@ -8,7 +8,7 @@
 enum class ScreenStage : int32_t { None = 0, Home = 1, InGame = 2 };
 
 class GlobalControll : public PersistentSingleton<GlobalControll> {
-public:
+  public:
     static inline ScreenStage CurrentStage = ScreenStage::None;
     void OnStart() override;
 };
@@ -18,10 +18,10 @@ class DontDestroyController : public PersistentSingleton<DontDestroyController> 
 
 // The bootstrap screen: waits 3 s, then loads "Splash".
 class Bootstrap : public engine::Component {
-public:
+  public:
     float waitSeconds = 3;
     void OnStart() override;
 
-private:
+  private:
     engine::Routine Run();
 };

@@ -11,7 +11,7 @@
 #include "engine/Random.h"
 
 class Helper {
-public:
+  public:
     // The stored level index + 1; 0 when no player store exists.
     static int GetCurrentLevel();
     static std::string GetCurrentLevelWithString();

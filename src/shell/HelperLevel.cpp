@@ -8,10 +8,11 @@ int Helper::GetCurrentLevel() {
 }
 
 // The same number as text. A missing store reads as level 0 here too rather than crashing.
-std::string Helper::GetCurrentLevelWithString() { return std::to_string(GetCurrentLevel()); }
+std::string Helper::GetCurrentLevelWithString() {
+    return std::to_string(GetCurrentLevel());
+}
 
 bool Helper::IsPostGame() {
     DataControl* store = DataControl::Instance();
     return store && store->gameData.LevelIndex >= 50;
 }
-

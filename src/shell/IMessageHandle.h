@@ -5,7 +5,7 @@
 #include "shell/Message.h"
 
 class IMessageHandle {
-public:
+  public:
     IMessageHandle() = default;
     IMessageHandle(const IMessageHandle&) = delete;
     IMessageHandle& operator=(const IMessageHandle&) = delete;

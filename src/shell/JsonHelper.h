@@ -14,7 +14,7 @@ struct JsonArrayWrapper {
 };
 
 class JsonHelper {
-public:
+  public:
     // Parses a bare array by wrapping it as {"Items": ...}; nullopt when it does not parse.
     template <typename T>
     static std::optional<std::vector<T>> ArrayFromJson(const std::string& json) {

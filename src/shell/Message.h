@@ -12,7 +12,7 @@
 #include "shell/GameEventType.h"
 
 class MessageValue {
-public:
+  public:
     MessageValue() = default;
     MessageValue(int v) : value_(v) {}
     MessageValue(std::string v) : value_(std::move(v)) {}
@@ -44,7 +44,7 @@ public:
         return r && r->type == std::type_index(typeid(T)) ? static_cast<const T*>(r->object) : nullptr;
     }
 
-private:
+  private:
     struct ObjectRef {
         const void* object;
         std::type_index type;
@@ -53,9 +53,10 @@ private:
 };
 
 class Message {
-public:
+  public:
     explicit Message(GameEventType type) : type(type) {}
-    Message(GameEventType type, std::vector<MessageValue> data) : type(type), data(std::move(data)), hasData(true) {}
+    Message(GameEventType type, std::vector<MessageValue> data)
+        : type(type), data(std::move(data)), hasData(true) {}
 
     GameEventType type;
     std::vector<MessageValue> data;

@@ -9,19 +9,32 @@
 
 const char* GameEventTypeName(GameEventType type) {
     switch (type) {
-        case GameEventType::OnGameStart: return "OnGameStart";
-        case GameEventType::OnGameEnd: return "OnGameEnd";
-        case GameEventType::OnUsedBooster: return "OnUsedBooster";
-        case GameEventType::OnBoosterTrigger: return "OnBoosterTrigger";
-        case GameEventType::OnUserIdle: return "OnUserIdle";
-        case GameEventType::OnPiecePlaced: return "OnPiecePlaced";
-        case GameEventType::OnHammerHit: return "OnHammerHit";
-        case GameEventType::OnClaimReward: return "OnClaimReward";
-        case GameEventType::OnResourceChange: return "OnResourceChange";
-        case GameEventType::OnMapRotate: return "OnMapRotate";
-        case GameEventType::OnReddotChangeState: return "OnReddotChangeState";
-        case GameEventType::OnPickingTile: return "OnPickingTile";
-        case GameEventType::OnEnergyChangeState: return "OnEnergyChangeState";
+        case GameEventType::OnGameStart:
+            return "OnGameStart";
+        case GameEventType::OnGameEnd:
+            return "OnGameEnd";
+        case GameEventType::OnUsedBooster:
+            return "OnUsedBooster";
+        case GameEventType::OnBoosterTrigger:
+            return "OnBoosterTrigger";
+        case GameEventType::OnUserIdle:
+            return "OnUserIdle";
+        case GameEventType::OnPiecePlaced:
+            return "OnPiecePlaced";
+        case GameEventType::OnHammerHit:
+            return "OnHammerHit";
+        case GameEventType::OnClaimReward:
+            return "OnClaimReward";
+        case GameEventType::OnResourceChange:
+            return "OnResourceChange";
+        case GameEventType::OnMapRotate:
+            return "OnMapRotate";
+        case GameEventType::OnReddotChangeState:
+            return "OnReddotChangeState";
+        case GameEventType::OnPickingTile:
+            return "OnPickingTile";
+        case GameEventType::OnEnergyChangeState:
+            return "OnEnergyChangeState";
     }
     return "?";
 }
@@ -64,7 +77,8 @@ void MessageManager::RemoveSubcriber(GameEventType type, IMessageHandle* handle)
 }
 
 void MessageManager::RemoveEverywhere(IMessageHandle* handle) {
-    for (auto& [type, list] : subcribers) list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+    for (auto& [type, list] : subcribers)
+        list.erase(std::remove(list.begin(), list.end(), handle), list.end());
 }
 
 std::size_t MessageManager::SubscriberCount(GameEventType type) const {
@@ -96,7 +110,8 @@ void MessageManager::SendMessage(const Message& message) {
             next->Handle(message);
         } catch (const std::exception& e) {
             // A failing handler ends this message's delivery.
-            engine::Log::Error(std::string("handling ") + GameEventTypeName(message.type) + " failed: " + e.what());
+            engine::Log::Error(std::string("handling ") + GameEventTypeName(message.type) +
+                               " failed: " + e.what());
             return;
         }
     }

@@ -10,7 +10,7 @@
 #include "shell/IMessageHandle.h"
 
 class MessageManager : public engine::Component {
-public:
+  public:
     static MessageManager* Instance() { return instance; }
 
     void AddSubcriber(GameEventType type, IMessageHandle* handle);
@@ -29,7 +29,7 @@ public:
 
     std::map<GameEventType, std::vector<IMessageHandle*>> subcribers;
 
-private:
+  private:
     static inline MessageManager* instance = nullptr;
 };
 

@@ -10,7 +10,7 @@
 
 template <typename T>
 class Pool {
-public:
+  public:
     virtual ~Pool() = default;
     virtual T* GetObject() = 0;
     virtual void CreateObjects(int amount) = 0;
@@ -22,7 +22,7 @@ public:
 
 template <typename T>
 class DynamicPool : public Pool<T> {
-public:
+  public:
     // Makes one new pooled item under `parent` (null: at the scene root). Stands in for copying a
     // template object.
     using Factory = std::function<T*(engine::Object* parent)>;
@@ -36,9 +36,10 @@ public:
           appendNumbers(appendNumbers < 1 ? 1 : appendNumbers) {
         list.reserve(static_cast<std::size_t>(capacity > 0 ? capacity : 0));
     }
-    DynamicPool(Factory templateObject, engine::Vec3 hidePosition, engine::Object* parent, int appendNumbers = 1,
-                int capacity = 0, Callback onEveryObjectCreated = nullptr)
-        : DynamicPool(std::move(templateObject), hidePosition, appendNumbers, capacity, std::move(onEveryObjectCreated)) {
+    DynamicPool(Factory templateObject, engine::Vec3 hidePosition, engine::Object* parent,
+                int appendNumbers = 1, int capacity = 0, Callback onEveryObjectCreated = nullptr)
+        : DynamicPool(std::move(templateObject), hidePosition, appendNumbers, capacity,
+                      std::move(onEveryObjectCreated)) {
         this->parent = parent;
     }
     // A pool over objects that already exist (no template: it cannot grow).
@@ -54,8 +55,10 @@ public:
             T* item = templateObject(parent);
             if (!item) continue;
             engine::Object& o = item->object();
-            if (parent) o.SetLocalPosition(hidePosition);
-            else o.SetPosition(hidePosition);
+            if (parent)
+                o.SetLocalPosition(hidePosition);
+            else
+                o.SetPosition(hidePosition);
             o.SetActive(false);
             list.push_back(item);
             if (onEveryObjectCreated) onEveryObjectCreated(item);
@@ -119,6 +122,6 @@ public:
     int appendNumbers = 1;
     engine::Object* parent = nullptr;
 
-private:
+  private:
     static bool IsActive(T* t) { return t->object().activeSelf(); }
 };

@@ -74,8 +74,10 @@ engine::Routine SceneController::CoLoad(std::string sceneName, bool showAOA) {
 
     auto target = scenes.LoadAsync(sceneName, engine::LoadSceneMode::Additive);
     while (!target->isDone) co_await engine::NextFrame();
-    if (engine::Scene* s = scenes.GetByName(sceneName)) scenes.SetActive(s);
-    else engine::Log::Error("scene '" + sceneName + "' could not be loaded");
+    if (engine::Scene* s = scenes.GetByName(sceneName))
+        scenes.SetActive(s);
+    else
+        engine::Log::Error("scene '" + sceneName + "' could not be loaded");
 
     co_await engine::Wait(1.0f);
     scenes.UnloadAsync(LOADING_SCENE);

@@ -8,7 +8,7 @@
 #include "engine/Routine.h"
 
 class SceneController : public engine::Component {
-public:
+  public:
     static constexpr const char* LOADING_SCENE = "Loading";
     static SceneController* Instance() { return instance; }
 
@@ -21,7 +21,7 @@ public:
     void OnStart() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::Routine CoLoad(std::string sceneName, bool showAOA);
     static inline SceneController* instance = nullptr;
 };

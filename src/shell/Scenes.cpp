@@ -66,7 +66,8 @@ ui::Text* Label(Object* parent, const std::string& name, const std::string& text
 std::vector<ui::Image*> Dots(Object* parent, float startAlpha) {
     std::vector<ui::Image*> dots;
     for (int i = 0; i < 4; ++i) {
-        ui::Image* d = ui::MakeImage(parent, "Dot" + std::to_string(i), {40, 40}, {-96.0f + 64.0f * i, -220}, kCream);
+        ui::Image* d =
+            ui::MakeImage(parent, "Dot" + std::to_string(i), {40, 40}, {-96.0f + 64.0f * i, -220}, kCream);
         d->shape = ui::ImageShape::Circle;
         d->color = splash_art::DotColor(i).WithAlpha(startAlpha);
         dots.push_back(d);

@@ -15,10 +15,12 @@ Frame BuildFrame(engine::Object* parent, const std::string& name, int sortOrder,
     Frame f;
     f.root = ui::MakeCanvas(*World::Current(), name, sortOrder, {1080, 1920}, parent);
     f.root->Add<ui::CanvasGroup>();
-    ui::Image* backdrop = ui::MakePanel(f.root, "Backdrop", {0, 0}, {1, 1}, Color(0.04f, 0.05f, 0.12f, dimBackdrop ? 0.62f : 0.0f));
+    ui::Image* backdrop = ui::MakePanel(f.root, "Backdrop", {0, 0}, {1, 1},
+                                        Color(0.04f, 0.05f, 0.12f, dimBackdrop ? 0.62f : 0.0f));
     f.backdrop = &backdrop->object();
     // A cream card with a soft edge, lighter at the top as if lit from above.
-    ui::Image* panel = ui::MakePanel(f.root, "Content", {0.08f, 0.3f}, {0.92f, 0.7f}, Color::FromRGBA8(0xFFFBF0FF));
+    ui::Image* panel =
+        ui::MakePanel(f.root, "Content", {0.08f, 0.3f}, {0.92f, 0.7f}, Color::FromRGBA8(0xFFFBF0FF));
     panel->shape = ui::ImageShape::RoundedRect;
     panel->cornerRadius = 44;
     panel->gradient = true;
@@ -29,8 +31,8 @@ Frame BuildFrame(engine::Object* parent, const std::string& name, int sortOrder,
     f.content = &panel->object();
     if (!title.empty()) {
         // A ribbon across the top edge carries the title.
-        ui::Image* bar = ui::MakePanel(f.content, "TitleBar", {0.5f, 1}, {0.5f, 1}, Color::FromRGBA8(0xFF8A5BFF),
-                                       {620, 120}, {0, -10});
+        ui::Image* bar = ui::MakePanel(f.content, "TitleBar", {0.5f, 1}, {0.5f, 1},
+                                       Color::FromRGBA8(0xFF8A5BFF), {620, 120}, {0, -10});
         bar->shape = ui::ImageShape::RoundedRect;
         bar->cornerRadius = 60;
         bar->gradient = true;

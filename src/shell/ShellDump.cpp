@@ -11,9 +11,12 @@ namespace {
 
 const char* StageName(ScreenStage stage) {
     switch (stage) {
-        case ScreenStage::None: return "None";
-        case ScreenStage::Home: return "Home";
-        case ScreenStage::InGame: return "InGame";
+        case ScreenStage::None:
+            return "None";
+        case ScreenStage::Home:
+            return "Home";
+        case ScreenStage::InGame:
+            return "InGame";
     }
     return "?";
 }

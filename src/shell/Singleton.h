@@ -9,7 +9,7 @@
 
 template <typename T>
 class Singleton : public engine::Component {
-public:
+  public:
     // The holder; when empty, the first live T in the loaded scenes is looked up and kept.
     static T* Instance() {
         if (!mInstance) {
@@ -35,7 +35,7 @@ public:
     }
     bool IsDuplicate() const { return duplicate_; }
 
-private:
+  private:
     static inline T* mInstance = nullptr;
     bool duplicate_ = false;
 };
@@ -43,7 +43,7 @@ private:
 // A Singleton that lives for the whole run: the first one moves to the persistent scene.
 template <typename T>
 class PersistentSingleton : public Singleton<T> {
-public:
+  public:
     void OnCreate() override {
         Singleton<T>::OnCreate();
         if (!this->IsDuplicate()) this->world().DontDestroyOnLoad(&this->object());

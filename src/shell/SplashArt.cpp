@@ -19,8 +19,8 @@ namespace {
 
 const Color kTop = Color::FromRGBA8(0x3A4C8AFF);
 const Color kBottom = Color::FromRGBA8(0x1B2445FF);
-const Color kPieces[4] = {Color::FromRGBA8(0xFF6B8BFF), Color::FromRGBA8(0xFFC94DFF), Color::FromRGBA8(0x5BD68AFF),
-                          Color::FromRGBA8(0x5AB0FFFF)};
+const Color kPieces[4] = {Color::FromRGBA8(0xFF6B8BFF), Color::FromRGBA8(0xFFC94DFF),
+                          Color::FromRGBA8(0x5BD68AFF), Color::FromRGBA8(0x5AB0FFFF)};
 
 void Hexagon(DrawList& list, Vec2 c, float r, float squash, Color top, Color bottom) {
     Vec2 pts[6];
@@ -65,10 +65,14 @@ void MarkIcon(DrawList& list, const Rect& r, Color tint) {
         Vec2 side[6];
         for (int i = 0; i < 4; ++i) {
             float a = (180.0f - 60.0f * i) * kDeg2Rad;
-            side[i] = {top.x + rad * std::cos(a), top.y + rad * std::sin(a) * squash + (i == 0 || i == 3 ? 0 : thick)};
+            side[i] = {top.x + rad * std::cos(a),
+                       top.y + rad * std::sin(a) * squash + (i == 0 || i == 3 ? 0 : thick)};
         }
         list.ConvexPolygon(std::span<const Vec2>(side, 4), col.Shade(0.7f));
-        Vec2 band[4] = {{top.x - rad, top.y}, {top.x + rad, top.y}, {top.x + rad, top.y + thick}, {top.x - rad, top.y + thick}};
+        Vec2 band[4] = {{top.x - rad, top.y},
+                        {top.x + rad, top.y},
+                        {top.x + rad, top.y + thick},
+                        {top.x - rad, top.y + thick}};
         list.ConvexPolygon(band, col.Shade(0.72f));
         Hexagon(list, top, rad, squash, col, col.Shade(0.9f));
         list.Ellipse({top.x - rad * 0.3f, top.y - rad * squash * 0.35f}, {rad * 0.25f, rad * 0.08f},
@@ -83,7 +87,9 @@ void RegisterIcons() {
 
 }  // namespace
 
-Color DotColor(int index) { return kPieces[((index % 4) + 4) % 4]; }
+Color DotColor(int index) {
+    return kPieces[((index % 4) + 4) % 4];
+}
 
 ui::Image* Background(Object* canvas) {
     RegisterIcons();
@@ -99,8 +105,8 @@ ui::Image* Background(Object* canvas) {
 
 void Mark(Object* canvas, float anchorY, float size) {
     RegisterIcons();
-    ui::Image* mark = ui::MakePanel(canvas, "LogoMark", {0.5f, anchorY}, {0.5f, anchorY}, Color::White(), {size, size},
-                                    {0, size * 0.5f});
+    ui::Image* mark = ui::MakePanel(canvas, "LogoMark", {0.5f, anchorY}, {0.5f, anchorY}, Color::White(),
+                                    {size, size}, {0, size * 0.5f});
     mark->shape = ui::ImageShape::Icon;
     mark->icon = "splash_mark";
     mark->raycastTarget = false;

@@ -41,7 +41,8 @@ void LoadingSceneController::OnStart() {
     if (!PrefInfo::IsFunnelLogCompleted("FTUE")) {
         TrackingController::FunnelStart("FTUE");
         TrackingController::Funnel("FTUE", 1, "LoadingScene");
-        if (PrefInfo::GetFunnelCurrentStep("FTUE") == 7) TrackingController::Funnel("FTUE", 8, "PlayActionDecor");
+        if (PrefInfo::GetFunnelCurrentStep("FTUE") == 7)
+            TrackingController::Funnel("FTUE", 8, "PlayActionDecor");
     }
 }
 

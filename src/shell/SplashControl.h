@@ -9,21 +9,21 @@
 #include "engine/ui/Text.h"
 
 class SplashControl : public engine::Component {
-public:
+  public:
     float timeLoad = 1.0f;
     std::vector<engine::ui::Image*> dot;
     engine::ui::Text* text = nullptr;
 
     void OnStart() override;
 
-private:
+  private:
     engine::Routine Dots();
     engine::Routine Label();
 };
 
 // The overlay shown while a scene change runs.
 class LoadingSceneController : public engine::Component {
-public:
+  public:
     std::vector<engine::ui::Image*> dot;  // four
     engine::ui::Text* text = nullptr;
 
@@ -31,6 +31,6 @@ public:
     void UpdateProgress(float progress);
     void ShowDots(int amount);
 
-private:
+  private:
     engine::Routine Label();
 };

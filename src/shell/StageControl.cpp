@@ -41,7 +41,9 @@ void StageControl::StartGame() {
     callEnd = false;
 }
 
-void StageControl::StartLevel() { world().scenes().Load("Game"); }
+void StageControl::StartLevel() {
+    world().scenes().Load("Game");
+}
 
 void StageControl::End(bool isWin) {
     isLose = !isWin;
@@ -81,7 +83,9 @@ engine::Routine StageControl::CoEndUI(bool isWin) {
     co_return;
 }
 
-void StageControl::WinNext() { BackToHome(); }
+void StageControl::WinNext() {
+    BackToHome();
+}
 
 void StageControl::WinNextCoin(int point) {
     if (DataControl* store = DataControl::Instance()) {

@@ -6,7 +6,7 @@
 #include "engine/Routine.h"
 
 class StageControl : public engine::Component {
-public:
+  public:
     static StageControl* Instance() { return instance; }
 
     bool callEnd = false;  // the end sequence of the current level has started
@@ -27,7 +27,7 @@ public:
     void OnDestroy() override;
     void OnAppPause(bool paused) override;
 
-private:
+  private:
     engine::Routine CoEnd(bool isWin);
     static inline StageControl* instance = nullptr;
 };

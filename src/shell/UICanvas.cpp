@@ -19,7 +19,9 @@ void UICanvas::Show() {
     object().SetActive(true);
 }
 
-void UICanvas::DestroyImmediately() { world().DestroyImmediate(&object()); }
+void UICanvas::DestroyImmediately() {
+    world().DestroyImmediate(&object());
+}
 
 void UICanvas::Hide() {
     if (canvasGroup) {
@@ -52,7 +54,9 @@ void Popup::Hide() {
     }
     canvasGroup->interactable = false;
     engine::Ref<Popup> self(this);
-    fadeTween_ = engine::ui::Fade(canvasGroup, 0, kAnimTime).OnComplete([self] {
-        if (Popup* p = self.get()) p->DestroyImmediately();
-    }).id();
+    fadeTween_ = engine::ui::Fade(canvasGroup, 0, kAnimTime)
+                     .OnComplete([self] {
+                         if (Popup* p = self.get()) p->DestroyImmediately();
+                     })
+                     .id();
 }

@@ -5,7 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 class UICanvas : public engine::Component {
-public:
+  public:
     engine::ui::CanvasGroup* canvasGroup = nullptr;
 
     // Alpha 1, blocks input, interactable, object active.
@@ -21,7 +21,7 @@ public:
 
 // A popup: shown at the front with its content scaling in; hiding fades it out and destroys it.
 class Popup : public UICanvas {
-public:
+  public:
     static constexpr float kAnimTime = 0.25f;
     // Moves to the front and scales its second child (the content) from 0 to 1 with an out-back ease.
     void Show() override;
@@ -29,7 +29,7 @@ public:
     void Hide() override;
     bool IsHiding() const { return hiding_; }
 
-private:
+  private:
     bool hiding_ = false;
     int fadeTween_ = 0;
 };

@@ -4,8 +4,8 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "progress/ProgressScreens.h"
-#include "shell/StageControl.h"
 #include "progress/RewardPopupUI.h"
+#include "shell/StageControl.h"
 #include "ui/EndUI.h"
 #include "ui/GameplayUI.h"
 #include "ui/NotificationPopup.h"
@@ -15,7 +15,9 @@ void UIController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-engine::Object* UIController::Root() { return root ? root : &object(); }
+engine::Object* UIController::Root() {
+    return root ? root : &object();
+}
 
 template <typename T>
 T* UIController::CreateOnce(engine::Ref<T>& slot, const Template& tmpl, engine::Object* parent) {
@@ -28,7 +30,8 @@ T* UIController::CreateOnce(engine::Ref<T>& slot, const Template& tmpl, engine::
     engine::Object* made = tmpl(parent);
     if (!made) return nullptr;
     slot = made->GetInChildren<T>(true);
-    if (!slot) engine::Log::Error(std::string("UIController: the template did not make a ") + typeid(T).name());
+    if (!slot)
+        engine::Log::Error(std::string("UIController: the template did not make a ") + typeid(T).name());
     return slot.get();
 }
 
@@ -60,21 +63,23 @@ void UIController::ShowWeeklyRewardUI() {
     if (CreateOnce(weeklyQuestUI, weeklyQuestUIObject, Root())) weeklyQuestUI->Show();
 }
 
-void UIController::ShowRewardPopup(const std::string& title, const std::string& itemName, const std::string& des,
-                                   std::vector<ItemValue> reward, std::function<void()> taskOnClose,
-                                   bool claimAfterClose) {
+void UIController::ShowRewardPopup(const std::string& title, const std::string& itemName,
+                                   const std::string& des, std::vector<ItemValue> reward,
+                                   std::function<void()> taskOnClose, bool claimAfterClose) {
     if (!CreateOnce(rewardPopup, rewardPopupObject, Root())) return;
     rewardPopup->Show();
     rewardPopup->Setup(title, itemName, des, std::move(reward), std::move(taskOnClose), claimAfterClose);
 }
 
-void UIController::ShowNoti(const std::string& title, const std::string& des, std::function<void()> taskOnClose) {
+void UIController::ShowNoti(const std::string& title, const std::string& des,
+                            std::function<void()> taskOnClose) {
     if (!CreateOnce(notificationPopup, notiPopupObject, Root())) return;
     notificationPopup->Setup(title, des, std::move(taskOnClose));
     notificationPopup->Show();
 }
 
-void UIController::ShowRewardScreen(int typeChest, std::vector<ItemValue> itemValues, std::function<void()> action) {
+void UIController::ShowRewardScreen(int typeChest, std::vector<ItemValue> itemValues,
+                                    std::function<void()> action) {
     if (!CreateOnce(rewardUI, rewardUIObject, nullptr)) return;  // at the scene root
     rewardUI->Setup(typeChest, std::move(itemValues), std::move(action));
     rewardUI->Show();
@@ -99,8 +104,9 @@ void UIController::ReStartLevel() {
     if (StageControl* stage = StageControl::Instance()) stage->ReStart();
 }
 
-
-void UIController::SkipLevel() { ShowEndGame(true); }
+void UIController::SkipLevel() {
+    ShowEndGame(true);
+}
 
 void UIController::BreakPiecesEff(int id, engine::Vec3 screenPos, int a) {
     if (gameplayUI) gameplayUI->BreakPiece(cameraUI, id, screenPos, a);

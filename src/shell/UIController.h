@@ -27,15 +27,15 @@ class RewardUI;
 class HomeUI;
 
 class UIController : public engine::Component {
-public:
+  public:
     // Builds a screen's object tree under `parent` (null: the scene root) and returns its root.
     using Template = std::function<engine::Object*(engine::Object* parent)>;
     // Screens are held weakly: a popup that destroyed itself reads as missing and is made anew.
 
     static UIController* Instance() { return instance; }
 
-    Template playUIObject, endUIObject, settingUIObject, dailyRewardUIObject, weeklyQuestUIObject, rewardPopupObject,
-        notiPopupObject, rewardUIObject, notiLoseLife, GetLifePopup;
+    Template playUIObject, endUIObject, settingUIObject, dailyRewardUIObject, weeklyQuestUIObject,
+        rewardPopupObject, notiPopupObject, rewardUIObject, notiLoseLife, GetLifePopup;
 
     engine::Ref<GameplayUI> gameplayUI;
     engine::Ref<EndUI> endUI;
@@ -61,7 +61,8 @@ public:
     void ShowDailyRewardUI();
     void ShowWeeklyRewardUI();
     void ShowRewardPopup(const std::string& title, const std::string& itemName, const std::string& des,
-                         std::vector<ItemValue> reward, std::function<void()> taskOnClose, bool claimAfterClose);
+                         std::vector<ItemValue> reward, std::function<void()> taskOnClose,
+                         bool claimAfterClose);
     void ShowNoti(const std::string& title, const std::string& des, std::function<void()> taskOnClose);
     void ShowRewardScreen(int typeChest, std::vector<ItemValue> itemValues, std::function<void()> action);
     void ShowNotiLoseLife(std::function<void()> action, const std::string& text, bool reset);
@@ -73,7 +74,7 @@ public:
     void OnCreate() override { instance = this; }
     void OnDestroy() override;
 
-private:
+  private:
     // Creates from the template on first use and keeps the screen component.
     template <typename T>
     T* CreateOnce(engine::Ref<T>& slot, const Template& tmpl, engine::Object* parent);

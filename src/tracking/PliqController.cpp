@@ -21,7 +21,9 @@ void PliqController::OnDestroy() {
 }
 
 // What the platform reports; offline until it says otherwise.
-bool PliqController::IsNetworkReachable() { return engine::Network::IsReachable(); }
+bool PliqController::IsNetworkReachable() {
+    return engine::Network::IsReachable();
+}
 
 // Retention marks each day's event as sent; setting them before a tracking receiver exists would
 // lose those events for good, so this waits for the receivers.
@@ -49,7 +51,8 @@ std::string PliqController::GetConfig(const std::string& configName, const std::
     return GetConfig(configName, isSuccess, defaultPath);
 }
 
-std::string PliqController::GetConfig(const std::string& configName, bool& isSuccess, const std::string& defaultPath) {
+std::string PliqController::GetConfig(const std::string& configName, bool& isSuccess,
+                                      const std::string& defaultPath) {
     std::string remote = RemoteConfigValue(configName);
     if (!remote.empty()) {
         isSuccess = true;

@@ -28,7 +28,8 @@ class PliqController : public engine::Component {
     // the remote value was used. There is no remote configuration yet, so this is always the
     // packaged text.
     static std::string GetConfig(const std::string& configName, const std::string& defaultPath);
-    static std::string GetConfig(const std::string& configName, bool& isSuccess, const std::string& defaultPath);
+    static std::string GetConfig(const std::string& configName, bool& isSuccess,
+                                 const std::string& defaultPath);
 
     void OnCreate() override;
     void OnDestroy() override;

@@ -22,11 +22,13 @@ engine::Listeners<const TrackingController::ResourceRecord&>& TrackingController
     return watchers;
 }
 
-void TrackingController::ReceiveResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail) {
+void TrackingController::ReceiveResourceLog(const ItemValue& item, const std::string& source,
+                                            const std::string& sourceDetail) {
     ResourceRecords().Invoke(ResourceRecord{false, item, source, sourceDetail});
 }
 
-void TrackingController::SpendResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail) {
+void TrackingController::SpendResourceLog(const ItemValue& item, const std::string& source,
+                                          const std::string& sourceDetail) {
     ResourceRecords().Invoke(ResourceRecord{true, item, source, sourceDetail});
 }
 void TrackingController::FunnelStart(const std::string&) {}
@@ -51,7 +53,8 @@ std::string AttributionToken(const std::string& callbackKey) {
 void TrackingController::AdjustTrackEvent(const std::string& callbackKey, int level) {
     std::string token = AttributionToken(callbackKey);
     if (token.empty()) {
-        engine::Log::Warning("tracking: no attribution token for '" + callbackKey + "'; the event is not sent");
+        engine::Log::Warning("tracking: no attribution token for '" + callbackKey +
+                             "'; the event is not sent");
         return;
     }
     engine::AttributionService::Current()->TrackEvent(token, {{callbackKey, std::to_string(level)}});
@@ -62,7 +65,8 @@ void TrackingController::LogEvent(const std::string& eventName) {
     BackendAnalyticsLink::LogEvent(eventName, {});
 }
 
-void TrackingController::LogEvent(const std::string& eventName, const std::string& key, const std::string& value) {
+void TrackingController::LogEvent(const std::string& eventName, const std::string& key,
+                                  const std::string& value) {
     engine::AnalyticsSuiteService::Current()->LogEvent(eventName, {{key, value}});
     BackendAnalyticsLink::LogEvent(eventName, {{key, value}});
 }

@@ -25,8 +25,10 @@ class TrackingController {
     static void LevelEnd(bool isWin);
     // The player left a level for the home screen from the settings; the level is kept for later.
     static void LevelQuit();
-    static void ReceiveResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
-    static void SpendResourceLog(const ItemValue& item, const std::string& source, const std::string& sourceDetail);
+    static void ReceiveResourceLog(const ItemValue& item, const std::string& source,
+                                   const std::string& sourceDetail);
+    static void SpendResourceLog(const ItemValue& item, const std::string& source,
+                                 const std::string& sourceDetail);
     static void FunnelStart(const std::string& funnelName);
     static void Funnel(const std::string& funnelName, int step, const std::string& stepName);
     // An attribution event by its callback key ("complete_level_1"), with the level number. The

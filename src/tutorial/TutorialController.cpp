@@ -1,4 +1,5 @@
 #include "tutorial/TutorialController.h"
 
-
-void TutorialController::Init() { tutorialIsActive = false; }
+void TutorialController::Init() {
+    tutorialIsActive = false;
+}

@@ -5,7 +5,7 @@
 #include "shell/Singleton.h"
 
 class TutorialController : public Singleton<TutorialController> {
-public:
+  public:
     // Whether a tutorial currently limits what the player may touch.
     static bool IsTutorialActive() { return Instance() && Instance()->tutorialIsActive; }
 

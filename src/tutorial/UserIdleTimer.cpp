@@ -9,7 +9,8 @@
 void UserIdleTimer::OnCreate() {
     Singleton<UserIdleTimer>::OnCreate();
     if (IsDuplicate()) return;
-    if (MessageManager* bus = MessageManager::Instance()) bus->AddSubcriber(GameEventType::OnPiecePlaced, this);
+    if (MessageManager* bus = MessageManager::Instance())
+        bus->AddSubcriber(GameEventType::OnPiecePlaced, this);
 }
 
 void UserIdleTimer::OnDestroy() {

@@ -11,7 +11,7 @@
 #include "shell/Singleton.h"
 
 class UserIdleTimer : public Singleton<UserIdleTimer>, public IMessageHandle {
-public:
+  public:
     // The idle hint's wait. The hint asset of the tutorial work carries its own value; this is the
     // game's default until then.
     static constexpr float DefaultWaitToTrigger = 15.0f;

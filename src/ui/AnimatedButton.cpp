@@ -35,7 +35,8 @@ void AnimatedButton::OnPointerDown(const engine::PointerEvent&) {
     tween_ = engine::tween::Value(
                  0.0f, d, d,
                  [self, d, s, v](float t) {
-                     if (AnimatedButton* b = self.get()) b->object().SetLocalScale(b->restScale_ * ShakeFactor(t, d, s, v));
+                     if (AnimatedButton* b = self.get())
+                         b->object().SetLocalScale(b->restScale_ * ShakeFactor(t, d, s, v));
                  },
                  &object())
                  .SetEase(engine::Ease::Linear)

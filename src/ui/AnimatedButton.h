@@ -7,7 +7,7 @@
 #include "engine/Pointer.h"
 
 class AnimatedButton : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     float duration = 0.2f;
     float strength = 0.2f;
     int vibrato = 10;
@@ -23,7 +23,7 @@ public:
     // The shake's scale factor at time t of `duration` (1 at both ends, decaying in between).
     static float ShakeFactor(float t, float duration, float strength, int vibrato);
 
-private:
+  private:
     bool animating_ = false;
     int playCount_ = 0;
     int tween_ = 0;

@@ -10,7 +10,7 @@ class World;
 }
 
 class BackKeyHandler : public engine::Component {
-public:
+  public:
     void OnFrame() override;
 
     // The frontmost popup that is open and not already closing, or null.

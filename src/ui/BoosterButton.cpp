@@ -20,7 +20,9 @@ void BoosterButton::OnCreate() {
     }
 }
 
-void BoosterButton::OnStart() { UpdateUI(); }
+void BoosterButton::OnStart() {
+    UpdateUI();
+}
 
 void BoosterButton::OnEnable() {
     if (onClickBtn) onClickBtn->interactable = true;
@@ -42,12 +44,14 @@ void BoosterButton::UpdateUI() {
         int held = store ? store->GetResource(info.id) : 0;
         if (havingBoosterText) havingBoosterText->SetActive(held >= 1);
         if (havingCount) havingCount->text = std::to_string(held);
-        if (boosterPrice && boosterPrice->object().parent()) boosterPrice->object().parent()->SetActive(held < 1);
+        if (boosterPrice && boosterPrice->object().parent())
+            boosterPrice->object().parent()->SetActive(held < 1);
     } else {
         if (stateMachine) stateMachine->SetState(LockedState);
         if (boosterLevelUnlock) boosterLevelUnlock->text = "Level " + std::to_string(info.levelUnlock);
     }
-    if (buttonInteractiveText) buttonInteractiveText->showText = "Opens at level " + std::to_string(info.levelUnlock);
+    if (buttonInteractiveText)
+        buttonInteractiveText->showText = "Opens at level " + std::to_string(info.levelUnlock);
 }
 
 void BoosterButton::UseBooster() {

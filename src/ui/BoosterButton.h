@@ -18,12 +18,12 @@ class Text;
 }  // namespace engine
 
 class BoosterButton : public CustomButton {
-public:
+  public:
     static constexpr int UnlockedState = 0;
     static constexpr int LockedState = 1;
     static constexpr float PressPause = 1.0f;
 
-    Booster* booster = nullptr;                 // on the same object
+    Booster* booster = nullptr;  // on the same object
     engine::ui::Text* boosterLevelUnlock = nullptr;
     engine::ui::Text* boosterPrice = nullptr;
     engine::Object* havingBoosterText = nullptr;  // shown while the player holds one
@@ -46,7 +46,7 @@ public:
     // Hidden during its one-second pause: pressable again when it comes back.
     void OnEnable() override;
 
-private:
+  private:
     engine::Routine CoPause();
     int triggers_ = 0;
 };

@@ -35,7 +35,8 @@ void BoosterInstructionTab::Hide() {
     engine::Ref<BoosterInstructionTab> self(this);
     fade_ = engine::ui::Fade(canvasGroup, 0, kAnimTime)
                 .OnComplete([self] {
-                    if (BoosterInstructionTab* tab = self.get(); tab && !tab->shown_) tab->object().SetActive(false);
+                    if (BoosterInstructionTab* tab = self.get(); tab && !tab->shown_)
+                        tab->object().SetActive(false);
                 })
                 .id();
 }

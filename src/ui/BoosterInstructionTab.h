@@ -11,7 +11,7 @@ class Text;
 }  // namespace engine::ui
 
 class BoosterInstructionTab : public Popup {
-public:
+  public:
     engine::ui::Text* instructionText = nullptr;
     engine::ui::Text* headerText = nullptr;
     engine::ui::Image* icon = nullptr;
@@ -21,7 +21,7 @@ public:
     void Hide() override;
     bool IsShown() const { return shown_; }
 
-private:
+  private:
     bool shown_ = false;
     int fade_ = 0;
 };

@@ -12,12 +12,12 @@ class Image;
 }
 
 class CustomToggle : public engine::Component {
-public:
+  public:
     bool isOn = true;
     std::string onSprite;
     std::string offSprite;
     engine::ui::Image* image = nullptr;  // the image on this object when unset
-    engine::Vec2 nativeSize{0, 0};      // the sprites' size; (0, 0) keeps the image's size
+    engine::Vec2 nativeSize{0, 0};       // the sprites' size; (0, 0) keeps the image's size
 
     virtual void Toggle();
     // Shows the sprite for the current state.

@@ -21,7 +21,8 @@ const Color kRibbonTop = Color::FromRGBA8(0xFF8A5BFF);
 const Color kRibbonBottom = Color::FromRGBA8(0xE8573AFF);
 
 // A cream card with a title ribbon, inside its own canvas group.
-ui::CanvasGroup* Card(Object* parent, const std::string& name, Vec2 size, ui::Text** title, const std::string& text) {
+ui::CanvasGroup* Card(Object* parent, const std::string& name, Vec2 size, ui::Text** title,
+                      const std::string& text) {
     ui::Image* card = ui::MakeImage(parent, name, size, {0, 40}, Color::FromRGBA8(0xFFFBF0FF));
     card->shape = ui::ImageShape::RoundedRect;
     card->cornerRadius = 44;
@@ -30,7 +31,8 @@ ui::CanvasGroup* Card(Object* parent, const std::string& name, Vec2 size, ui::Te
     card->outline = true;
     card->outlineColor = Color::FromRGBA8(0xD9C39AFF);
     card->outlineWidth = 6;
-    ui::Image* ribbon = ui::MakePanel(&card->object(), "Ribbon", {0.5f, 1}, {0.5f, 1}, kRibbonTop, {760, 130}, {0, -10});
+    ui::Image* ribbon =
+        ui::MakePanel(&card->object(), "Ribbon", {0.5f, 1}, {0.5f, 1}, kRibbonTop, {760, 130}, {0, -10});
     ribbon->shape = ui::ImageShape::RoundedRect;
     ribbon->cornerRadius = 65;
     ribbon->gradient = true;
@@ -47,8 +49,8 @@ ui::CanvasGroup* Card(Object* parent, const std::string& name, Vec2 size, ui::Te
 }
 
 // An icon with a counted-up amount and a sparkle that plays when the count lands.
-ui::Text* RewardCounter(Object* parent, const std::string& name, const std::string& icon, Vec2 at, Color sparkle,
-                        Color tint = Color::White()) {
+ui::Text* RewardCounter(Object* parent, const std::string& name, const std::string& icon, Vec2 at,
+                        Color sparkle, Color tint = Color::White()) {
     ui::Image* plate = ui::MakeImage(parent, name, {240, 260}, at, pal::Cream);
     plate->shape = ui::ImageShape::RoundedRect;
     plate->cornerRadius = 32;
@@ -97,22 +99,27 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     ui::Text* stars = RewardCounter(winCard, "Stars", "star", {290, 10}, pal::Orange, gold);
     ui::Button* x2 = screen_kit::TextButton(winCard, "X2Button", "", {620, 150}, {0, -250}, pal::Blue);
     screen_kit::Icon(&x2->object(), "Video", "video", 90, {-220, 0}, pal::Cream);
-    ui::Text* x2Label = screen_kit::Label(&x2->object(), "Double", "Double it", 52, pal::Cream, {300, 80}, {-30, 0});
+    ui::Text* x2Label =
+        screen_kit::Label(&x2->object(), "Double", "Double it", 52, pal::Cream, {300, 80}, {-30, 0});
     x2Label->effect = ui::TextEffect::Shadow;
     ui::Text* x2Amount = screen_kit::Label(&x2->object(), "Amount", "", 48, pal::Cream, {180, 80}, {180, 0});
     x2Amount->effect = ui::TextEffect::Shadow;
-    ui::Button* next = screen_kit::TextButton(winCard, "NextButton", "Next", {520, 150}, {0, -440}, pal::Green);
+    ui::Button* next =
+        screen_kit::TextButton(winCard, "NextButton", "Next", {520, 150}, {0, -440}, pal::Green);
 
     // --- lose ---
     ui::Text* loseTitle = nullptr;
     ui::CanvasGroup* lose = Card(content, "LosePanel", {940, 1120}, &loseTitle, "OUT OF SPACE");
     Object* loseCard = &lose->object();
-    screen_kit::Label(loseCard, "Caption", "No free cell left. Still needed:", 46, pal::Ink, {820, 70}, {0, 380});
+    screen_kit::Label(loseCard, "Caption", "No free cell left. Still needed:", 46, pal::Ink, {820, 70},
+                      {0, 380});
     ui::Image* need = ui::MakeImage(loseCard, "Need", {360, 200}, {0, 220}, pal::Cream);
     need->shape = ui::ImageShape::RoundedRect;
     need->cornerRadius = 32;
-    ui::Image* targetIcon = screen_kit::Icon(&need->object(), "TargetIcon", game_icons::TargetIcon(LevelTarget::Score), 130, {-90, 0});
-    ui::Text* needText = screen_kit::Label(&need->object(), "NeedText", "0", 72, pal::Ink, {170, 110}, {80, 0});
+    ui::Image* targetIcon = screen_kit::Icon(&need->object(), "TargetIcon",
+                                             game_icons::TargetIcon(LevelTarget::Score), 130, {-90, 0});
+    ui::Text* needText =
+        screen_kit::Label(&need->object(), "NeedText", "0", 72, pal::Ink, {170, 110}, {80, 0});
     screen_kit::Label(loseCard, "Offer", "Make room and go on?", 44, pal::Muted, {820, 70}, {0, 70});
     // Each revive says how many stacks it clears: four for coins, two for a video.
     auto clears = [](Object* button, const char* what, Vec2 at) {
@@ -120,19 +127,26 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
             screen_kit::Label(button, "Clears", what, 32, pal::Cream.WithAlpha(0.85f), {360, 44}, at);
         line->bold = false;
     };
-    ui::Button* coinRevive = screen_kit::TextButton(loseCard, "ReviveCoinButton", "", {620, 150}, {0, -80}, pal::Green);
+    ui::Button* coinRevive =
+        screen_kit::TextButton(loseCard, "ReviveCoinButton", "", {620, 150}, {0, -80}, pal::Green);
     screen_kit::Icon(&coinRevive->object(), "Coin", "c_1", 90, {-220, 0});
-    screen_kit::Label(&coinRevive->object(), "Revive", "Revive", 50, pal::Cream, {260, 70}, {-20, 18})->effect = ui::TextEffect::Shadow;
+    screen_kit::Label(&coinRevive->object(), "Revive", "Revive", 50, pal::Cream, {260, 70}, {-20, 18})
+        ->effect = ui::TextEffect::Shadow;
     clears(&coinRevive->object(), "Clears 4 stacks", {-20, -38});
-    ui::Text* price = screen_kit::Label(&coinRevive->object(), "Price", "", 52, pal::Cream, {160, 80}, {210, 0});
+    ui::Text* price =
+        screen_kit::Label(&coinRevive->object(), "Price", "", 52, pal::Cream, {160, 80}, {210, 0});
     price->effect = ui::TextEffect::Shadow;
-    ui::Button* videoRevive = screen_kit::TextButton(loseCard, "ReviveVideoButton", "", {620, 150}, {0, -260}, pal::Blue);
+    ui::Button* videoRevive =
+        screen_kit::TextButton(loseCard, "ReviveVideoButton", "", {620, 150}, {0, -260}, pal::Blue);
     screen_kit::Icon(&videoRevive->object(), "Video", "video", 90, {-220, 0}, pal::Cream);
-    screen_kit::Label(&videoRevive->object(), "Revive", "Free revive", 50, pal::Cream, {360, 70}, {40, 18})->effect = ui::TextEffect::Shadow;
+    screen_kit::Label(&videoRevive->object(), "Revive", "Free revive", 50, pal::Cream, {360, 70}, {40, 18})
+        ->effect = ui::TextEffect::Shadow;
     clears(&videoRevive->object(), "Clears 2 stacks", {40, -38});
-    ui::Button* giveUp = screen_kit::TextButton(loseCard, "GiveUpButton", "Give up", {420, 120}, {0, -440}, pal::Slate);
+    ui::Button* giveUp =
+        screen_kit::TextButton(loseCard, "GiveUpButton", "Give up", {420, 120}, {0, -440}, pal::Slate);
 
-    ui::RectTransform* confettiSpot = ui::MakeRect(content, "Confetti", {0.5f, 1}, {0.5f, 1}, {10, 10}, {0, -120});
+    ui::RectTransform* confettiSpot =
+        ui::MakeRect(content, "Confetti", {0.5f, 1}, {0.5f, 1}, {10, 10}, {0, -120});
     auto* confetti = confettiSpot->object().Add<ui::UIParticleBurst>();
     confetti->settings.count = 90;
     confetti->settings.speedMin = 500;
@@ -144,7 +158,8 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     confetti->settings.gravity = {0, -1100, 0};
     confetti->settings.direction = {0, -1, 0};
     confetti->settings.spreadDegrees = 70;
-    confetti->settings.colors = {pal::Red, pal::Orange, pal::Green, pal::Blue, pal::Purple, Color::FromRGBA8(0xF2C94CFF)};
+    confetti->settings.colors = {pal::Red,  pal::Orange, pal::Green,
+                                 pal::Blue, pal::Purple, Color::FromRGBA8(0xF2C94CFF)};
 
     end->confetti = confetti;
     end->winGroup = win;

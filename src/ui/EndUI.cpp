@@ -22,7 +22,9 @@
 #include "ui/GameIcons.h"
 #include "ui/GameplayUI.h"
 
-int EndUI::RevivePriceFor(int numRevive) { return RevivePrice * std::max(std::min(numRevive, MaxRevivePriceStep), 1); }
+int EndUI::RevivePriceFor(int numRevive) {
+    return RevivePrice * std::max(std::min(numRevive, MaxRevivePriceStep), 1);
+}
 
 int EndUI::ReviveCoinPrice() const {
     LevelControl* level = LevelControl::Instance();
@@ -113,7 +115,8 @@ engine::Routine EndUI::SetupEndGame(bool win) {
 void EndUI::SetEndGameText(bool win) {
     if (win) {
         DataControl* store = DataControl::Instance();
-        if (textLevelEndGame) textLevelEndGame->text = WinTitle(store ? store->GetLevelIndex() : 0, Helper::IsPostGame());
+        if (textLevelEndGame)
+            textLevelEndGame->text = WinTitle(store ? store->GetLevelIndex() : 0, Helper::IsPostGame());
         int score = LevelScore();
         AnimateText(coinGet, CoinWinGame);
         AnimateText(pigGet, PigWinGame);
@@ -123,7 +126,8 @@ void EndUI::SetEndGameText(bool win) {
     }
     if (reviveCoinText) reviveCoinText->text = std::to_string(ReviveCoinPrice());
     GameController* game = GameController::Instance();
-    GameController::NotCompleted missing = game ? game->GetNotCompletedCondition() : GameController::NotCompleted{};
+    GameController::NotCompleted missing =
+        game ? game->GetNotCompletedCondition() : GameController::NotCompleted{};
     int remain = missing.condition ? std::max(0, GetRemainGoal(*missing.condition, missing.progress)) : 0;
     if (needPieceText) needPieceText->text = std::to_string(remain);
     if (targetIconLose && missing.condition) {
@@ -154,7 +158,8 @@ void EndUI::AnimateText(engine::ui::Text* text, int value) {
                 if (!obj) return;
                 engine::tween::Scale(obj, 1.0f, 0.2f).OnComplete([o] {
                     if (engine::Object* done = o.get())
-                        if (auto* sparkle = done->GetInChildren<engine::ui::UIParticleBurst>()) sparkle->Play();
+                        if (auto* sparkle = done->GetInChildren<engine::ui::UIParticleBurst>())
+                            sparkle->Play();
                 });
             });
         });
@@ -232,8 +237,10 @@ void EndUI::GiveUp() {
                 if (StageControl* stage = StageControl::Instance()) stage->ReStart();
                 TrackingController::LevelEnd(false);
             };
-            if (AdsController* ads = AdsController::Instance()) ads->ShowAdsInterstitial("RestartGame", restart);
-            else restart();
+            if (AdsController* ads = AdsController::Instance())
+                ads->ShowAdsInterstitial("RestartGame", restart);
+            else
+                restart();
         },
         "RETRY", true);
 }

@@ -15,7 +15,7 @@ class UIParticleBurst;
 }  // namespace engine::ui
 
 class EndUI : public UICanvas {
-public:
+  public:
     static constexpr int CoinWinGame = 5;
     static constexpr int PigWinGame = 15;  // shown only; nothing is credited for it
     static constexpr int RevivePrice = 30;
@@ -57,7 +57,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     engine::Routine SetupEndGame(bool isWin);
     void SetEndGameText(bool isWin);
     void AnimateText(engine::ui::Text* text, int value);

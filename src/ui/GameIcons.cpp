@@ -16,7 +16,9 @@ namespace game_icons {
 
 namespace {
 
-Color Hex(uint32_t rgb, float a = 1) { return Color::FromRGBA8((rgb << 8) | 0xFF).WithAlpha(a); }
+Color Hex(uint32_t rgb, float a = 1) {
+    return Color::FromRGBA8((rgb << 8) | 0xFF).WithAlpha(a);
+}
 
 // Drawing helpers in the icon's square: (0, 0) top-left, 1 = the square's side.
 struct Pen {
@@ -33,7 +35,9 @@ struct Pen {
     float S(float v) const { return v * size; }
     Color C(Color c) const { return c * tint; }
 
-    void Circle(float x, float y, float r, Color top, Color bottom) { list.Ellipse(P(x, y), {S(r), S(r)}, C(top), C(bottom)); }
+    void Circle(float x, float y, float r, Color top, Color bottom) {
+        list.Ellipse(P(x, y), {S(r), S(r)}, C(top), C(bottom));
+    }
     void Circle(float x, float y, float r, Color c) { Circle(x, y, r, c, c); }
     void Ring(float x, float y, float r0, float r1, Color c) { list.Ring(P(x, y), S(r0), S(r1), C(c)); }
     void Arc(float x, float y, float r0, float r1, float start, float sweep, Color c) {
@@ -43,7 +47,9 @@ struct Pen {
         list.RoundedRect(Rect{P(x, y).x, P(x, y).y, S(w), S(h)}, S(rad), C(top), C(bottom));
     }
     void Rounded(float x, float y, float w, float h, float rad, Color c) { Rounded(x, y, w, h, rad, c, c); }
-    void Line(float x0, float y0, float x1, float y1, float width, Color c) { list.Line(P(x0, y0), P(x1, y1), S(width), C(c)); }
+    void Line(float x0, float y0, float x1, float y1, float width, Color c) {
+        list.Line(P(x0, y0), P(x1, y1), S(width), C(c));
+    }
     // A rectangle of size (w, h) centred at (x, y), turned by `deg` (clockwise on screen).
     void Turned(float x, float y, float w, float h, float deg, Color top, Color bottom) {
         float a = deg * engine::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
@@ -91,7 +97,8 @@ struct Pen {
         int px = std::max(1, static_cast<int>(std::lround(S(height) * list.transform().ScaleFactor())));
         engine::TextLayout layout = engine::Fonts::Layout(text, px, true);
         float upp = 1.0f / std::max(1e-3f, list.transform().ScaleFactor());
-        engine::Fonts::Draw(list, layout, Rect{P(x, y).x, P(x, y).y, 0, 0}, engine::TextAnchor::MiddleCenter, C(c), upp);
+        engine::Fonts::Draw(list, layout, Rect{P(x, y).x, P(x, y).y, 0, 0}, engine::TextAnchor::MiddleCenter,
+                            C(c), upp);
     }
 };
 
@@ -167,7 +174,8 @@ void Swap(Pen& p) {
         Vec2 c{0.5f + std::cos(a) * 0.245f, 0.5f + std::sin(a) * 0.245f};
         Vec2 t{-std::sin(a) * dir, std::cos(a) * dir};  // along the turn
         Vec2 n{std::cos(a), std::sin(a)};
-        p.Polygon({{c.x + n.x * 0.13f, c.y + n.y * 0.13f}, {c.x + t.x * 0.14f, c.y + t.y * 0.14f},
+        p.Polygon({{c.x + n.x * 0.13f, c.y + n.y * 0.13f},
+                   {c.x + t.x * 0.14f, c.y + t.y * 0.14f},
                    {c.x - n.x * 0.13f, c.y - n.y * 0.13f}},
                   kWhite, kWhite);
     };
@@ -179,7 +187,9 @@ void Reroll(Pen& p) {
     p.Circle(0.5f, 0.5f, 0.46f, kPurple, kPurpleDeep);
     p.Turned(0.5f, 0.5f, 0.46f, 0.46f, 12, kWhite, Hex(0xDCD3F5));
     float a = 12 * engine::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
-    auto pip = [&](float u, float v) { p.Circle(0.5f + u * cs - v * sn, 0.5f + u * sn + v * cs, 0.045f, kPurpleDeep); };
+    auto pip = [&](float u, float v) {
+        p.Circle(0.5f + u * cs - v * sn, 0.5f + u * sn + v * cs, 0.045f, kPurpleDeep);
+    };
     pip(-0.12f, -0.12f);
     pip(0.12f, -0.12f);
     pip(0, 0);
@@ -191,7 +201,8 @@ void Padlock(Pen& p, float x, float y, float w, bool open, Color body, Color bod
     float shackleY = y - w * 0.18f + (open ? -w * 0.1f : 0);
     float sx = x + (open ? w * 0.16f : 0);
     p.Arc(sx, shackleY, w * 0.2f, w * 0.31f, 180, 180, kSteelDeep);
-    p.Rounded(sx - w * 0.31f, shackleY, w * 0.11f, w * 0.2f + (open ? 0.0f : w * 0.12f), 0, kSteelDeep, kSteelDeep);
+    p.Rounded(sx - w * 0.31f, shackleY, w * 0.11f, w * 0.2f + (open ? 0.0f : w * 0.12f), 0, kSteelDeep,
+              kSteelDeep);
     p.Rounded(sx + w * 0.2f, shackleY, w * 0.11f, w * 0.26f, 0, kSteelDeep, kSteelDeep);
     p.Rounded(x - w * 0.45f, y - w * 0.05f, w * 0.9f, w * 0.62f, w * 0.12f, body, bodyDeep);
     p.Circle(x, y + w * 0.2f, w * 0.08f, kInk);
@@ -199,9 +210,10 @@ void Padlock(Pen& p, float x, float y, float w, bool open, Color body, Color bod
 }
 
 void Gear(Pen& p) {
-    for (int k = 0; k < 8; ++k) p.Turned(0.5f + 0.33f * std::cos(k * 45 * engine::kDeg2Rad),
-                                         0.5f + 0.33f * std::sin(k * 45 * engine::kDeg2Rad), 0.17f, 0.2f,
-                                         k * 45.0f + 90, kWhite, kWhite);
+    for (int k = 0; k < 8; ++k)
+        p.Turned(0.5f + 0.33f * std::cos(k * 45 * engine::kDeg2Rad),
+                 0.5f + 0.33f * std::sin(k * 45 * engine::kDeg2Rad), 0.17f, 0.2f, k * 45.0f + 90, kWhite,
+                 kWhite);
     p.Ring(0.5f, 0.5f, 0.13f, 0.36f, kWhite);
 }
 
@@ -212,10 +224,24 @@ std::string TargetIcon(LevelTarget target) {
 }
 
 const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = {
-        "c_1", "c_2", "c_3", "c_4", "c_5", "b_1", "b_2", "b_3",
-        TargetIcon(LevelTarget::Score), TargetIcon(LevelTarget::CollectColor), TargetIcon(LevelTarget::OpenLocker),
-        TargetIcon(LevelTarget::OpenAllLocker), "gear", "play", "close", "star", "home", "lock"};
+    static const std::vector<std::string> names = {"c_1",
+                                                   "c_2",
+                                                   "c_3",
+                                                   "c_4",
+                                                   "c_5",
+                                                   "b_1",
+                                                   "b_2",
+                                                   "b_3",
+                                                   TargetIcon(LevelTarget::Score),
+                                                   TargetIcon(LevelTarget::CollectColor),
+                                                   TargetIcon(LevelTarget::OpenLocker),
+                                                   TargetIcon(LevelTarget::OpenAllLocker),
+                                                   "gear",
+                                                   "play",
+                                                   "close",
+                                                   "star",
+                                                   "home",
+                                                   "lock"};
     return names;
 }
 
@@ -247,7 +273,8 @@ void Register() {
         p.Hexagon(0.5f, 0.42f, 0.42f, 0.62f, Color::White(), Color::White().Shade(0.88f));
         p.list.Ellipse(p.P(0.38f, 0.34f), {p.S(0.1f), p.S(0.04f)}, p.C(kShine));
     });
-    add(TargetIcon(LevelTarget::OpenLocker), [](Pen& p) { Padlock(p, 0.5f, 0.5f, 0.8f, true, kGold, kGoldDeep); });
+    add(TargetIcon(LevelTarget::OpenLocker),
+        [](Pen& p) { Padlock(p, 0.5f, 0.5f, 0.8f, true, kGold, kGoldDeep); });
     add(TargetIcon(LevelTarget::OpenAllLocker), [](Pen& p) {
         Padlock(p, 0.36f, 0.46f, 0.58f, false, Hex(0xFFE9A8), kGoldEdge);
         Padlock(p, 0.62f, 0.58f, 0.64f, true, kGold, kGoldDeep);

@@ -46,11 +46,13 @@ void GameplayUI::Show() {
 
 void GameplayUI::Setup(int id, const LevelInformation* info) {
     RefreshUI();
-    if (levelIngame) levelIngame->text = Helper::IsPostGame() ? "Challenge" : "Level " + std::to_string(id + 1);
+    if (levelIngame)
+        levelIngame->text = Helper::IsPostGame() ? "Challenge" : "Level " + std::to_string(id + 1);
     levelInformation = info;
     if (devControls) devControls->SetActive(GameSetup::Options().dev);
     StartGameAnim();
-    if (GameController* game = GameController::Instance()) SetProgress(game->GetCurrentScore(), game->GetGoalScore());
+    if (GameController* game = GameController::Instance())
+        SetProgress(game->GetCurrentScore(), game->GetGoalScore());
 }
 
 void GameplayUI::StartGameAnim() {
@@ -82,13 +84,17 @@ void GameplayUI::SetProgress(int point, int goal) {
 }
 
 void GameplayUI::ShowUIAnimation() {
-    if (header) engine::ui::TweenAnchoredPosition(header, {header->anchoredPosition().x, HeaderIn}, BarSeconds);
-    if (booster) engine::ui::TweenAnchoredPosition(booster, {booster->anchoredPosition().x, BoosterIn}, BarSeconds);
+    if (header)
+        engine::ui::TweenAnchoredPosition(header, {header->anchoredPosition().x, HeaderIn}, BarSeconds);
+    if (booster)
+        engine::ui::TweenAnchoredPosition(booster, {booster->anchoredPosition().x, BoosterIn}, BarSeconds);
 }
 
 void GameplayUI::HideUIAnimation() {
-    if (header) engine::ui::TweenAnchoredPosition(header, {header->anchoredPosition().x, HeaderOut}, BarSeconds);
-    if (booster) engine::ui::TweenAnchoredPosition(booster, {booster->anchoredPosition().x, BoosterOut}, BarSeconds);
+    if (header)
+        engine::ui::TweenAnchoredPosition(header, {header->anchoredPosition().x, HeaderOut}, BarSeconds);
+    if (booster)
+        engine::ui::TweenAnchoredPosition(booster, {booster->anchoredPosition().x, BoosterOut}, BarSeconds);
 }
 
 void GameplayUI::ShowBoosterInfo(const BoosterInfo& info) {
@@ -125,14 +131,19 @@ void GameplayUI::RefreshUI() {
 
 void GameplayUI::Handle(const Message& message) {
     switch (message.type) {
-        case GameEventType::OnGameEnd: HideUIAnimation(); break;
+        case GameEventType::OnGameEnd:
+            HideUIAnimation();
+            break;
         case GameEventType::OnUsedBooster:
             CancelBooster();
             RefreshUI();
             if (LevelControl* level = LevelControl::Instance()) level->ShowPieces();
             break;
-        case GameEventType::OnResourceChange: RefreshUI(); break;
-        default: break;
+        case GameEventType::OnResourceChange:
+            RefreshUI();
+            break;
+        default:
+            break;
     }
 }
 
@@ -168,7 +179,8 @@ engine::Routine GameplayUI::CoBreakPiece(int id, engine::Vec3 screenPos) {
     if (!piece) co_return;
     GameController* game = GameController::Instance();
     engine::Color color = game ? game->MainColorOf(id) : engine::Color::White();
-    for (engine::ui::Image* image : piece->GetAllInChildren<engine::ui::Image>(true)) image->color = color.WithAlpha(image->color.a);
+    for (engine::ui::Image* image : piece->GetAllInChildren<engine::ui::Image>(true))
+        image->color = color.WithAlpha(image->color.a);
     float side = sides_.Below(2) == 0 ? -1.0f : 1.0f;
     engine::Vec2 bend{start.x + side * FlightUnit, start.y};
     engine::Vec2 rise{bend.x, bend.y + FlightUnit};
@@ -178,7 +190,8 @@ engine::Routine GameplayUI::CoBreakPiece(int id, engine::Vec3 screenPos) {
     float length = (bend - start).Length() + (rise - bend).Length() + (end - rise).Length();
     float seconds = length / (FlightSpeed * FlightUnit);
     engine::Ref<GameplayUI> self(this);
-    engine::tween::MoveBezier(piece.get(), {bend.x, bend.y, 0}, {rise.x, rise.y, 0}, {end.x, end.y, 0}, seconds, true)
+    engine::tween::MoveBezier(piece.get(), {bend.x, bend.y, 0}, {rise.x, rise.y, 0}, {end.x, end.y, 0},
+                              seconds, true)
         .SetEase(engine::Ease::Linear)
         .OnComplete([self, piece] {
             if (engine::Object* p = piece.get()) p->world().Destroy(p);
@@ -189,7 +202,8 @@ engine::Routine GameplayUI::CoBreakPiece(int id, engine::Vec3 screenPos) {
 
 void GameplayUI::NextLevel() {
     int goal = 0;
-    if (levelInformation && !levelInformation->condition.empty()) goal = GetRemainGoal(levelInformation->condition.front(), 0);
+    if (levelInformation && !levelInformation->condition.empty())
+        goal = GetRemainGoal(levelInformation->condition.front(), 0);
     if (DataControl* store = DataControl::Instance()) store->AddResource("c_5", std::max(goal, 0), true);
     if (UIController* ui = UIController::Instance()) ui->SkipLevel();
 }

@@ -28,13 +28,13 @@ class Text;
 }  // namespace engine
 
 class GameplayUI : public UICanvas, public IMessageHandle {
-public:
+  public:
     static constexpr float StartSeconds = 2.5f;
     static constexpr float BarSeconds = 0.2f;
     static constexpr float HeaderIn = 0, HeaderOut = 1000;
     static constexpr float BoosterIn = 330, BoosterOut = -500;
-    static constexpr float FlightUnit = 100;    // canvas units per unit of the flight path
-    static constexpr float FlightSpeed = 175;   // units a second
+    static constexpr float FlightUnit = 100;   // canvas units per unit of the flight path
+    static constexpr float FlightSpeed = 175;  // units a second
 
     std::function<engine::Object*(engine::Object* parent)> breakImage;  // the flying piece
     engine::ui::RectTransform* header = nullptr;
@@ -77,7 +77,7 @@ public:
     bool IsStarting() const { return starting_; }
     int FlyingPieces() const { return flying_; }
 
-private:
+  private:
     void EndStartSequence();
     engine::Routine CoBreakPiece(int id, engine::Vec3 screenPos);
     int startTween_ = 0;

@@ -27,7 +27,8 @@ void HomeUI::Setup() {
 void HomeUI::PostLevel() {
     if (PrefInfo::IsPostLevelPopupShowed()) return;
     PrefInfo::PostLevelPopupShow();
-    if (UIController* ui = UIController::Instance()) ui->ShowNoti(OutOfContentTitle, OutOfContentText, nullptr);
+    if (UIController* ui = UIController::Instance())
+        ui->ShowNoti(OutOfContentTitle, OutOfContentText, nullptr);
 }
 
 void HomeUI::OnStart() {
@@ -46,8 +47,10 @@ void HomeUI::ShowButton() {
 void HomeUI::ShowPopupFeature() {
     int level = Helper::GetCurrentLevel();
     engine::Prefs::SetInt(std::string(FeatureKey) + std::to_string(level), 1);
-    if (level == config_.f_daily) DailyRewardShow();
-    else if (level == config_.f_weektask) ShowWeeklyTask();
+    if (level == config_.f_daily)
+        DailyRewardShow();
+    else if (level == config_.f_weektask)
+        ShowWeeklyTask();
 }
 
 void HomeUI::Play() {
@@ -81,7 +84,8 @@ void HomeUI::LevelSkip() {
     store->SetLevelIndex(level - 1);
     store->SaveData();
     if (levelText)
-        levelText->text = Helper::IsPostGame() ? "Challenge Level" : "Level " + std::to_string(Helper::GetCurrentLevel());
+        levelText->text =
+            Helper::IsPostGame() ? "Challenge Level" : "Level " + std::to_string(Helper::GetCurrentLevel());
 }
 
 void HomeUI::Add1000Coin() {
@@ -98,6 +102,12 @@ void HomeUI::StepField(int delta) {
     field->text = std::to_string(std::max(1, level + delta));
 }
 
-void HomeUI::FieldDown() { StepField(-1); }
-void HomeUI::FieldUp() { StepField(1); }
-void HomeUI::FieldUpTen() { StepField(10); }
+void HomeUI::FieldDown() {
+    StepField(-1);
+}
+void HomeUI::FieldUp() {
+    StepField(1);
+}
+void HomeUI::FieldUpTen() {
+    StepField(10);
+}

@@ -10,10 +10,11 @@
 #include "ui/PopupConfig.h"
 
 class HomeUI : public UICanvas {
-public:
+  public:
     static constexpr const char* OutOfContentTitle = "OUT OF CONTENT";
     static constexpr const char* OutOfContentText =
-        "Congratulations! You have cleared all level. Please wait for out new content in the future or play there "
+        "Congratulations! You have cleared all level. Please wait for out new content in the future or play "
+        "there "
         "levels again.";
     static constexpr const char* FeatureKey = "Feature";  // + level number
 
@@ -48,7 +49,7 @@ public:
 
     const PopupConfig& popupConfig() const { return config_; }
 
-private:
+  private:
     void StepField(int delta);
     PopupConfig config_;
 };

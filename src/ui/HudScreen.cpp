@@ -1,8 +1,8 @@
 // The HUD's template.
 #include "ads/ButtonInteractiveText.h"
 #include "engine/Animator.h"
-#include "engine/StateMachine.h"
 #include "engine/Object.h"
+#include "engine/StateMachine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -32,20 +32,26 @@ constexpr int kTargetSlots = 3;
 constexpr int kIntroSlots = 4;
 
 TargetBoard* BuildTargetBoard(Object* header) {
-    ui::RectTransform* boardRect = ui::MakeRect(header, "TargetBoard", {0.5f, 1}, {0.5f, 1}, {960, 200}, {0, -215});
+    ui::RectTransform* boardRect =
+        ui::MakeRect(header, "TargetBoard", {0.5f, 1}, {0.5f, 1}, {960, 200}, {0, -215});
     auto* board = boardRect->object().Add<TargetBoard>();
     for (int i = 0; i < kTargetSlots; ++i) {
-        ui::Image* icon = screen_kit::Icon(&boardRect->object(), "Target" + std::to_string(i), "", 96, {-380.0f + 250.0f * i, 52});
-        ui::Text* count = screen_kit::Label(&icon->object(), "Count", "", 52, pal::Cream, {140, 80}, {110, 0});
+        ui::Image* icon = screen_kit::Icon(&boardRect->object(), "Target" + std::to_string(i), "", 96,
+                                           {-380.0f + 250.0f * i, 52});
+        ui::Text* count =
+            screen_kit::Label(&icon->object(), "Count", "", 52, pal::Cream, {140, 80}, {110, 0});
         count->alignment = TextAnchor::MiddleLeft;
         count->effect = ui::TextEffect::Shadow;
         board->targetIcon.push_back(icon);
         board->targetText.push_back(count);
     }
-    ui::RectTransform* row = ui::MakeRect(&boardRect->object(), "ProgressRow", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100}, {0, -48});
-    ui::Image* star = screen_kit::Icon(&row->object(), "ProgressIcon", game_icons::TargetIcon(LevelTarget::Score), 96, {-250, 0});
-    ui::RectTransform* bar = ui::MakeRect(&row->object(), "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {TargetBoard::BarWidth, TargetBoard::BarHeight}, {-180, 0}, {0, 0.5f});
+    ui::RectTransform* row =
+        ui::MakeRect(&boardRect->object(), "ProgressRow", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100}, {0, -48});
+    ui::Image* star = screen_kit::Icon(&row->object(), "ProgressIcon",
+                                       game_icons::TargetIcon(LevelTarget::Score), 96, {-250, 0});
+    ui::RectTransform* bar =
+        ui::MakeRect(&row->object(), "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f},
+                     {TargetBoard::BarWidth, TargetBoard::BarHeight}, {-180, 0}, {0, 0.5f});
     ui::Image* back = ui::MakePanel(&bar->object(), "Back", {0, 0}, {1, 1}, pal::NightDeep);
     back->shape = ui::ImageShape::RoundedRect;
     back->cornerRadius = 20;
@@ -57,7 +63,8 @@ TargetBoard* BuildTargetBoard(Object* header) {
     fill->gradientBottom = Color::FromRGBA8(0xE8573AFF);
     fill->fillAmount = 0;
     fill->raycastTarget = false;
-    ui::Text* barText = screen_kit::Label(&row->object(), "ProgressText", "", 40, pal::Cream, {TargetBoard::BarWidth, 60}, {-3, 0});
+    ui::Text* barText = screen_kit::Label(&row->object(), "ProgressText", "", 40, pal::Cream,
+                                          {TargetBoard::BarWidth, 60}, {-3, 0});
     barText->effect = ui::TextEffect::Shadow;
     auto* slider = bar->object().Add<ProgressSlider>();
     slider->sliderControl = fill;
@@ -85,9 +92,11 @@ PrePlayAnimation* BuildIntro(Object* content) {
     auto* group = root->object().Add<ui::CanvasGroup>();
     group->blocksRaycasts = false;
     group->interactable = false;
-    ui::Image* band = ui::MakePanel(&root->object(), "Band", {0, 0.5f}, {1, 0.5f}, pal::NightDeep.WithAlpha(0.88f), {0, 520}, {0, 80});
+    ui::Image* band = ui::MakePanel(&root->object(), "Band", {0, 0.5f}, {1, 0.5f},
+                                    pal::NightDeep.WithAlpha(0.88f), {0, 520}, {0, 80});
     band->raycastTarget = false;
-    ui::Text* title = screen_kit::Label(&band->object(), "LevelText", "", 104, pal::Cream, {1000, 150}, {0, 140});
+    ui::Text* title =
+        screen_kit::Label(&band->object(), "LevelText", "", 104, pal::Cream, {1000, 150}, {0, 140});
     title->effect = ui::TextEffect::Shadow;
     auto* intro = root->object().Add<PrePlayAnimation>();
     for (int i = 0; i < kIntroSlots; ++i) {
@@ -115,7 +124,8 @@ void AddBooster(Object& slot) {
 
 // One booster slot: the booster's component goes on the slot object with its button; the slot's
 // two children are the unlocked and locked looks the state machine switches between.
-BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::string& icon, float x, void (*addBooster)(Object&)) {
+BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::string& icon, float x,
+                           void (*addBooster)(Object&)) {
     ui::Button* slot = ui::MakeButton(bar, name, {190, 190}, {x, 10}, pal::Cream, "", 95);
     auto* face = slot->Get<ui::Image>();
     face->shape = ui::ImageShape::Circle;
@@ -131,19 +141,23 @@ BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::stri
     pricePill->cornerRadius = 28;
     pricePill->raycastTarget = false;
     screen_kit::Icon(&pricePill->object(), "Coin", "c_1", 44, {-44, 0});
-    ui::Text* price = screen_kit::Label(&pricePill->object(), "Amount", "", 38, pal::Cream, {90, 50}, {22, 0});
+    ui::Text* price =
+        screen_kit::Label(&pricePill->object(), "Amount", "", 38, pal::Cream, {90, 50}, {22, 0});
     ui::Image* having = ui::MakeImage(&open->object(), "Having", {64, 64}, {68, 68}, pal::Green);
     having->shape = ui::ImageShape::Circle;
     having->raycastTarget = false;
     ui::Text* count = screen_kit::Label(&having->object(), "Count", "", 38, pal::Cream, {60, 56});
 
     ui::RectTransform* locked = ui::MakeRect(&slot->object(), "Locked", {0, 0}, {1, 1});
-    ui::Image* shade = ui::MakePanel(&locked->object(), "Shade", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.75f));
+    ui::Image* shade =
+        ui::MakePanel(&locked->object(), "Shade", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.75f));
     shade->shape = ui::ImageShape::Circle;
     shade->raycastTarget = false;
     screen_kit::Icon(&locked->object(), "Lock", "lock", 90, {0, 22}, pal::Cream);
-    ui::Text* level = screen_kit::Label(&locked->object(), "LevelUnlock", "", 36, pal::Cream, {180, 50}, {0, -50});
-    ui::RectTransform* hintSpot = ui::MakeRect(&locked->object(), "HintSpot", {0.5f, 1}, {0.5f, 1}, {420, 60}, {0, 40});
+    ui::Text* level =
+        screen_kit::Label(&locked->object(), "LevelUnlock", "", 36, pal::Cream, {180, 50}, {0, -50});
+    ui::RectTransform* hintSpot =
+        ui::MakeRect(&locked->object(), "HintSpot", {0.5f, 1}, {0.5f, 1}, {420, 60}, {0, 40});
     ui::Text* hint = screen_kit::Label(&hintSpot->object(), "Hint", "", 38, pal::Cream, {420, 60});
     hint->effect = ui::TextEffect::Shadow;
     auto* floating = hint->object().Add<ButtonInteractiveText>();
@@ -172,7 +186,8 @@ BoosterInstructionTab* BuildInstructionTab(Object* hudRoot, int sortOrder) {
     ui::Image* icon = screen_kit::Icon(f.content, "Icon", "", 170, {-330, 0});
     ui::Text* header = screen_kit::Label(f.content, "Header", "", 60, pal::Ink, {600, 80}, {110, 70});
     header->alignment = TextAnchor::MiddleLeft;
-    ui::Text* instruction = screen_kit::Label(f.content, "Instruction", "", 40, pal::Muted, {600, 140}, {110, -40});
+    ui::Text* instruction =
+        screen_kit::Label(f.content, "Instruction", "", 40, pal::Muted, {600, 140}, {110, -40});
     instruction->alignment = TextAnchor::MiddleLeft;
     instruction->bold = false;
     auto* group = f.root->Get<ui::CanvasGroup>();
@@ -220,25 +235,31 @@ Object* BuildGameplayUI(Object* parent, int sortOrder) {
 
     // The header: level title, settings, targets.
     ui::RectTransform* header = ui::MakeRect(content, "Header", {0, 1}, {1, 1}, {0, 330}, {0, 0}, {0.5f, 1});
-    ui::Image* plate = ui::MakePanel(&header->object(), "Plate", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.82f), {-40, -20}, {0, 0});
+    ui::Image* plate = ui::MakePanel(&header->object(), "Plate", {0, 0}, {1, 1},
+                                     pal::NightDeep.WithAlpha(0.82f), {-40, -20}, {0, 0});
     plate->shape = ui::ImageShape::RoundedRect;
     plate->cornerRadius = 40;
     plate->raycastTarget = false;
-    ui::Text* title = screen_kit::Label(&header->object(), "LevelTitle", "", 60, pal::Cream, {600, 90}, {0, -62}, {0.5f, 1}, {0.5f, 1});
+    ui::Text* title = screen_kit::Label(&header->object(), "LevelTitle", "", 60, pal::Cream, {600, 90},
+                                        {0, -62}, {0.5f, 1}, {0.5f, 1});
     title->effect = ui::TextEffect::Shadow;
-    ui::Button* settings = screen_kit::IconButton(&header->object(), "SettingButton", "gear", 100, {0, 0}, pal::Slate);
+    ui::Button* settings =
+        screen_kit::IconButton(&header->object(), "SettingButton", "gear", 100, {0, 0}, pal::Slate);
     settings->Get<ui::RectTransform>()->SetAnchors({1, 1}, {1, 1});
     settings->Get<ui::RectTransform>()->SetAnchoredPosition({-95, -70});
     TargetBoard* board = BuildTargetBoard(&header->object());
 
     // Developer: finish the level at once.
-    ui::Button* next = screen_kit::TextButton(&header->object(), "DevNextLevel", "Next level", {230, 80}, {0, 0}, pal::Purple);
+    ui::Button* next = screen_kit::TextButton(&header->object(), "DevNextLevel", "Next level", {230, 80},
+                                              {0, 0}, pal::Purple);
     next->Get<ui::RectTransform>()->SetAnchors({0, 1}, {0, 1});
     next->Get<ui::RectTransform>()->SetAnchoredPosition({150, -70});
 
     // The booster bar along the bottom.
-    ui::RectTransform* boosterBar = ui::MakeRect(content, "BoosterBar", {0.5f, 0}, {0.5f, 0}, {960, 220}, {0, GameplayUI::BoosterIn});
-    ui::Image* shelf = ui::MakePanel(&boosterBar->object(), "Shelf", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.7f));
+    ui::RectTransform* boosterBar =
+        ui::MakeRect(content, "BoosterBar", {0.5f, 0}, {0.5f, 0}, {960, 220}, {0, GameplayUI::BoosterIn});
+    ui::Image* shelf =
+        ui::MakePanel(&boosterBar->object(), "Shelf", {0, 0}, {1, 1}, pal::NightDeep.WithAlpha(0.7f));
     shelf->shape = ui::ImageShape::RoundedRect;
     shelf->cornerRadius = 50;
     shelf->raycastTarget = false;

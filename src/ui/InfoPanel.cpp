@@ -27,9 +27,10 @@ engine::Object* BuildInfoPanel(engine::Object* parent, int sortOrder) {
     screens::Frame f = screens::BuildFrame(parent, "InfoPanel", sortOrder, "RENOVATE");
     f.content->Get<ui::RectTransform>()->SetAnchors({0.08f, 0.32f}, {0.92f, 0.68f});
     screen_kit::Icon(f.content, "Hammer", "c_5", 180, {0, 90});
-    ui::Text* text = screen_kit::Label(f.content, "Description",
-                                       "Every level you win pays hammers. Spend them here to repair the house, item by item.",
-                                       42, pal::Ink, {-100, 200}, {0, -110}, {0, 0.5f}, {1, 0.5f});
+    ui::Text* text = screen_kit::Label(
+        f.content, "Description",
+        "Every level you win pays hammers. Spend them here to repair the house, item by item.", 42, pal::Ink,
+        {-100, 200}, {0, -110}, {0, 0.5f}, {1, 0.5f});
     text->bold = false;
     ui::Button* ok = screen_kit::TextButton(f.content, "OkButton", "OK", {340, 130}, {0, 0}, pal::Green);
     ok->Get<ui::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});

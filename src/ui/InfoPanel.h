@@ -6,7 +6,7 @@
 #include "shell/UICanvas.h"
 
 class InfoPanel : public Popup {
-public:
+  public:
     engine::Animator* animator = nullptr;
 
     void Show() override;

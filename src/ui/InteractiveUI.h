@@ -15,7 +15,7 @@
 #include "engine/Ref.h"
 
 class InteractiveUI : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     bool isOneTimeInteractable = false;
     engine::Listeners<> onPress;
     engine::Listeners<> onFingerDown;
@@ -36,7 +36,7 @@ public:
     void OnPointerUp(const engine::PointerEvent& e) override;
     void OnClick(const engine::PointerEvent& e) override;
 
-private:
+  private:
     engine::PointerHandler* Root() const;
     engine::Vec2 pressPosition_;
     bool isDrag_ = false;

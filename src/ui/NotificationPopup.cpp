@@ -32,7 +32,8 @@ engine::Object* BuildNotificationPopup(engine::Object* parent, int sortOrder) {
     auto* panel = f.content->Get<ui::RectTransform>();
     panel->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
     ui::Text* title = screen_kit::RibbonTitle(f.content);
-    ui::Text* text = screen_kit::Label(f.content, "Description", "", 42, pal::Ink, {-100, 260}, {0, 20}, {0, 0.5f}, {1, 0.5f});
+    ui::Text* text = screen_kit::Label(f.content, "Description", "", 42, pal::Ink, {-100, 260}, {0, 20},
+                                       {0, 0.5f}, {1, 0.5f});
     text->bold = false;
     text->bestFit = false;
     ui::Button* ok = screen_kit::TextButton(f.content, "OkButton", "OK", {340, 130}, {0, 0}, pal::Green);

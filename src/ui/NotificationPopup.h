@@ -8,7 +8,7 @@
 #include "shell/UICanvas.h"
 
 class NotificationPopup : public Popup {
-public:
+  public:
     using Popup::Setup;
     engine::ui::Text* titleText = nullptr;
     engine::ui::Text* descriptionText = nullptr;

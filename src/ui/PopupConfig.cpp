@@ -9,8 +9,9 @@ namespace {
 
 int ReadLevel(const nlohmann::json& doc, const char* key, std::vector<std::string>* warnings) {
     auto warn = [&](const std::string& why) {
-        if (warnings) warnings->push_back(std::string(PopupConfig::ResourcePath) + ": \"" + key + "\" " + why +
-                                          "; the feature stays closed");
+        if (warnings)
+            warnings->push_back(std::string(PopupConfig::ResourcePath) + ": \"" + key + "\" " + why +
+                                "; the feature stays closed");
     };
     auto it = doc.find(key);
     if (it == doc.end()) {
@@ -30,7 +31,9 @@ PopupConfig PopupConfig::Parse(const std::string& text, std::vector<std::string>
     PopupConfig config;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        if (warnings) warnings->push_back(std::string(ResourcePath) + " is not a JSON object; every feature stays closed");
+        if (warnings)
+            warnings->push_back(std::string(ResourcePath) +
+                                " is not a JSON object; every feature stays closed");
         return config;
     }
     config.f_daily = ReadLevel(doc, "f_daily", warnings);
@@ -41,8 +44,10 @@ PopupConfig PopupConfig::Parse(const std::string& text, std::vector<std::string>
 PopupConfig PopupConfig::Load() {
     std::vector<std::string> warnings;
     PopupConfig config;
-    if (auto text = engine::Resources::LoadText(ResourcePath)) config = Parse(*text, &warnings);
-    else warnings.push_back(std::string("no resource \"") + ResourcePath + "\"; every feature stays closed");
+    if (auto text = engine::Resources::LoadText(ResourcePath))
+        config = Parse(*text, &warnings);
+    else
+        warnings.push_back(std::string("no resource \"") + ResourcePath + "\"; every feature stays closed");
     for (const std::string& w : warnings) engine::Log::Warning("config: " + w);
     return config;
 }

@@ -20,7 +20,8 @@ void PrePlayAnimation::OnCreate() {
 
 void PrePlayAnimation::Setup(const LevelInformation* info) {
     if (levelText)
-        levelText->text = Helper::IsPostGame() ? "CHALLENGE LEVEL" : "LEVEL " + std::to_string(Helper::GetCurrentLevel());
+        levelText->text =
+            Helper::IsPostGame() ? "CHALLENGE LEVEL" : "LEVEL " + std::to_string(Helper::GetCurrentLevel());
     for (engine::ui::Image* i : icon)
         if (i) i->object().SetActive(false);
     for (engine::ui::Text* t : targetText)
@@ -33,10 +34,12 @@ void PrePlayAnimation::Setup(const LevelInformation* info) {
                 icon[i]->shape = engine::ui::ImageShape::Icon;
                 icon[i]->icon = game_icons::TargetIcon(c.target);
                 GameController* game = GameController::Instance();
-                icon[i]->color = c.target == LevelTarget::CollectColor && game ? game->MainColorOf(c.additionalRequirement)
-                                                                               : engine::Color::White();
+                icon[i]->color = c.target == LevelTarget::CollectColor && game
+                                     ? game->MainColorOf(c.additionalRequirement)
+                                     : engine::Color::White();
             }
-            if (i < targetText.size() && targetText[i]) targetText[i]->text = std::to_string(GetRemainGoal(c, 0));
+            if (i < targetText.size() && targetText[i])
+                targetText[i]->text = std::to_string(GetRemainGoal(c, 0));
         }
     }
     object().SetActive(true);

@@ -15,7 +15,7 @@ class Text;
 }  // namespace engine::ui
 
 class PrePlayAnimation : public engine::Component {
-public:
+  public:
     static constexpr const char* IntroState = "Intro";
 
     engine::ui::Text* levelText = nullptr;

@@ -8,7 +8,7 @@ class RectTransform;
 }
 
 class ProgressBar : public engine::Component {
-public:
+  public:
     engine::ui::RectTransform* fill = nullptr;        // left-anchored; its width is set
     engine::ui::RectTransform* background = nullptr;  // the full width
     float offset = 0;                                 // width at t = 0, canvas units
@@ -19,6 +19,6 @@ public:
     int EvaluateTween(float from, float to, float seconds);
     float value() const { return value_; }
 
-private:
+  private:
     float value_ = 0;
 };

@@ -13,8 +13,10 @@
 std::string ProgressSlider::PercentText(float p) {
     float value = p * 100.0f;
     char buf[32];
-    if (std::fabs(value - std::round(value)) < 0.0005f) std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(std::lround(value)));
-    else std::snprintf(buf, sizeof buf, "%.7g%%", static_cast<double>(value));
+    if (std::fabs(value - std::round(value)) < 0.0005f)
+        std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(std::lround(value)));
+    else
+        std::snprintf(buf, sizeof buf, "%.7g%%", static_cast<double>(value));
     return buf;
 }
 
@@ -47,4 +49,6 @@ void ProgressSlider::MoveTo(float value, float seconds, bool backOut) {
     tween_ = builder.id();
 }
 
-void ProgressSlider::OnDestroy() { world().tweens().Kill(tween_); }
+void ProgressSlider::OnDestroy() {
+    world().tweens().Kill(tween_);
+}

@@ -16,10 +16,10 @@ class Text;
 }  // namespace engine
 
 class ProgressSlider : public engine::Component {
-public:
+  public:
     engine::ui::Image* sliderControl = nullptr;  // its fillAmount is the slider's value
     engine::ui::Text* progressText = nullptr;
-    engine::Object* fill = nullptr;              // hidden while nothing is done
+    engine::Object* fill = nullptr;  // hidden while nothing is done
     float maxSliderValue = 0.837f;
 
     // p in 0..1: the slider moves to maxSliderValue * p over 0.25 s and the label reads p * 100 "%".
@@ -34,7 +34,7 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     void MoveTo(float value, float seconds, bool backOut);
     float target_ = 0;
     int tween_ = 0;

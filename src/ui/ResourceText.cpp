@@ -7,7 +7,8 @@
 
 void ResourceText::OnCreate() {
     text = Get<engine::ui::Text>();
-    if (MessageManager* bus = MessageManager::Instance()) bus->AddSubcriber(GameEventType::OnResourceChange, this);
+    if (MessageManager* bus = MessageManager::Instance())
+        bus->AddSubcriber(GameEventType::OnResourceChange, this);
     Refresh();
 }
 

@@ -12,9 +12,9 @@ class Text;
 }
 
 class ResourceText : public engine::Component, public IMessageHandle {
-public:
-    std::string resourceKey;             // a store key such as "c_1"
-    engine::ui::Text* text = nullptr;    // the text on this object, taken when created
+  public:
+    std::string resourceKey;           // a store key such as "c_1"
+    engine::ui::Text* text = nullptr;  // the text on this object, taken when created
 
     void Refresh();
     // How often the label was rewritten (tests and the UI dump read it).
@@ -24,6 +24,6 @@ public:
     void OnDestroy() override;
     void Handle(const Message& message) override;
 
-private:
+  private:
     int refreshCount_ = 0;
 };

@@ -27,10 +27,16 @@ struct Square {
     Vec2 P(float x, float y) const { return {o.x + x * s, o.y + y * s}; }
     Color C(Color c) const { return c * tint; }
     Rect R(float x, float y, float w, float h) const { return {o.x + x * s, o.y + y * s, w * s, h * s}; }
-    void Box(float x, float y, float w, float h, float radius, Color c) { list.RoundedRect(R(x, y, w, h), radius * s, C(c)); }
+    void Box(float x, float y, float w, float h, float radius, Color c) {
+        list.RoundedRect(R(x, y, w, h), radius * s, C(c));
+    }
     void Dot(float x, float y, float r, Color c) { list.Circle(P(x, y), r * s, C(c)); }
-    void Line(float x0, float y0, float x1, float y1, float w, Color c) { list.Line(P(x0, y0), P(x1, y1), w * s, C(c)); }
-    void Tri(Vec2 a, Vec2 b, Vec2 c, Color col) { list.Triangle(P(a.x, a.y), P(b.x, b.y), P(c.x, c.y), C(col)); }
+    void Line(float x0, float y0, float x1, float y1, float w, Color c) {
+        list.Line(P(x0, y0), P(x1, y1), w * s, C(c));
+    }
+    void Tri(Vec2 a, Vec2 b, Vec2 c, Color col) {
+        list.Triangle(P(a.x, a.y), P(b.x, b.y), P(c.x, c.y), C(col));
+    }
     void Hex(float cx, float cy, float r, Color top, Color bottom) {
         std::vector<Vec2> pts;
         for (int i = 0; i < 6; ++i) {
@@ -45,7 +51,9 @@ const Color kWhite = Color::White();
 const Color kShade{0.85f, 0.85f, 0.85f, 1};
 const Color kDark = Color::FromRGBA8(0x3B2F2FFF);
 
-void Hexagon(Square& q) { q.Hex(0.5f, 0.5f, 0.5f, kWhite, kShade); }
+void Hexagon(Square& q) {
+    q.Hex(0.5f, 0.5f, 0.5f, kWhite, kShade);
+}
 
 void Calendar(Square& q) {
     q.Box(0.12f, 0.18f, 0.76f, 0.7f, 0.1f, kWhite);
@@ -53,7 +61,8 @@ void Calendar(Square& q) {
     q.Box(0.26f, 0.1f, 0.08f, 0.18f, 0.03f, kDark);
     q.Box(0.66f, 0.1f, 0.08f, 0.18f, 0.03f, kDark);
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c) q.Box(0.22f + c * 0.2f, 0.48f + r * 0.18f, 0.14f, 0.12f, 0.02f, kDark.WithAlpha(0.5f));
+        for (int c = 0; c < 3; ++c)
+            q.Box(0.22f + c * 0.2f, 0.48f + r * 0.18f, 0.14f, 0.12f, 0.02f, kDark.WithAlpha(0.5f));
 }
 
 void Quests(Square& q) {
@@ -131,9 +140,9 @@ void Chest(Square& q, Color body) {
 }  // namespace
 
 const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = {"hexagon", "calendar", "quests",  "music",      "sound",
-                                                   "vibration", "mail",   "video",   "restart",    "switch_on",
-                                                   "switch_off", "copy",  "chest_1", "chest_2",    "chest_3"};
+    static const std::vector<std::string> names = {
+        "hexagon", "calendar",  "quests",     "music", "sound",   "vibration", "mail",   "video",
+        "restart", "switch_on", "switch_off", "copy",  "chest_1", "chest_2",   "chest_3"};
     return names;
 }
 

@@ -27,8 +27,8 @@ ui::Text* Label(Object* parent, const std::string& name, const std::string& text
     return t;
 }
 
-ui::Button* TextButton(Object* parent, const std::string& name, const std::string& label, Vec2 size, Vec2 position,
-                       Color color) {
+ui::Button* TextButton(Object* parent, const std::string& name, const std::string& label, Vec2 size,
+                       Vec2 position, Color color) {
     ui::Button* b = ui::MakeButton(parent, name, size, position, color, "", size.y * 0.3f);
     if (auto* img = b->Get<ui::Image>()) {
         img->gradient = true;
@@ -48,8 +48,8 @@ ui::Image* Icon(Object* parent, const std::string& name, const std::string& icon
     return img;
 }
 
-ui::Button* IconButton(Object* parent, const std::string& name, const std::string& icon, float size, Vec2 position,
-                       Color color, const std::string& caption) {
+ui::Button* IconButton(Object* parent, const std::string& name, const std::string& icon, float size,
+                       Vec2 position, Color color, const std::string& caption) {
     ui::Button* b = ui::MakeButton(parent, name, {size, size}, position, color, "", size * 0.5f);
     if (auto* img = b->Get<ui::Image>()) {
         img->shape = ui::ImageShape::Circle;
@@ -58,7 +58,8 @@ ui::Button* IconButton(Object* parent, const std::string& name, const std::strin
         img->outlineWidth = 6;
     }
     Icon(&b->object(), "Icon", icon, size * 0.62f, {}, palette::Cream);
-    if (!caption.empty()) Label(&b->object(), "Caption", caption, 34, palette::Cream, {size + 80, 48}, {0, -size * 0.5f - 32});
+    if (!caption.empty())
+        Label(&b->object(), "Caption", caption, 34, palette::Cream, {size + 80, 48}, {0, -size * 0.5f - 32});
     return b;
 }
 
@@ -76,9 +77,10 @@ ui::Text* RibbonTitle(Object* content) {
     return title;
 }
 
-ResourceText* Counter(Object* parent, const std::string& name, const std::string& key, Vec2 position, float width,
-                      Vec2 anchor) {
-    ui::Image* pill = ui::MakePanel(parent, name, anchor, anchor, palette::NightDeep.WithAlpha(0.85f), {width, 84}, position);
+ResourceText* Counter(Object* parent, const std::string& name, const std::string& key, Vec2 position,
+                      float width, Vec2 anchor) {
+    ui::Image* pill = ui::MakePanel(parent, name, anchor, anchor, palette::NightDeep.WithAlpha(0.85f),
+                                    {width, 84}, position);
     pill->shape = ui::ImageShape::RoundedRect;
     pill->cornerRadius = 42;
     Icon(&pill->object(), "Icon", key, 76, {-width * 0.5f + 46, 0});

@@ -20,17 +20,17 @@ class ResourceText;
 namespace screen_kit {
 
 namespace palette {
-inline const engine::Color Night = engine::Color::FromRGBA8(0x2B3A67FF);    // scene backgrounds
+inline const engine::Color Night = engine::Color::FromRGBA8(0x2B3A67FF);  // scene backgrounds
 inline const engine::Color NightDeep = engine::Color::FromRGBA8(0x1D2847FF);
-inline const engine::Color Cream = engine::Color::FromRGBA8(0xFDF6E3FF);    // panels
-inline const engine::Color Ink = engine::Color::FromRGBA8(0x3B2F2FFF);      // text on panels
+inline const engine::Color Cream = engine::Color::FromRGBA8(0xFDF6E3FF);  // panels
+inline const engine::Color Ink = engine::Color::FromRGBA8(0x3B2F2FFF);    // text on panels
 inline const engine::Color Muted = engine::Color::FromRGBA8(0x8A7F72FF);
-inline const engine::Color Green = engine::Color::FromRGBA8(0x3CB043FF);    // the way on
-inline const engine::Color Orange = engine::Color::FromRGBA8(0xF5A623FF);   // coins, rewards
-inline const engine::Color Red = engine::Color::FromRGBA8(0xE5484DFF);      // losing, closing
-inline const engine::Color Blue = engine::Color::FromRGBA8(0x4A90E2FF);     // videos, info
-inline const engine::Color Purple = engine::Color::FromRGBA8(0x8E6BD8FF);   // developer controls
-inline const engine::Color Slate = engine::Color::FromRGBA8(0x56607AFF);    // neutral buttons
+inline const engine::Color Green = engine::Color::FromRGBA8(0x3CB043FF);   // the way on
+inline const engine::Color Orange = engine::Color::FromRGBA8(0xF5A623FF);  // coins, rewards
+inline const engine::Color Red = engine::Color::FromRGBA8(0xE5484DFF);     // losing, closing
+inline const engine::Color Blue = engine::Color::FromRGBA8(0x4A90E2FF);    // videos, info
+inline const engine::Color Purple = engine::Color::FromRGBA8(0x8E6BD8FF);  // developer controls
+inline const engine::Color Slate = engine::Color::FromRGBA8(0x56607AFF);   // neutral buttons
 }  // namespace palette
 
 // A bold label in a rectangle centred on its anchors.

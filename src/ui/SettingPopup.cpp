@@ -24,8 +24,10 @@ void RestartStage() {
 }
 
 void ShowRestartInterstitial() {
-    if (AdsController* ads = AdsController::Instance()) ads->ShowAdsInterstitial("RestartGame", RestartStage);
-    else RestartStage();
+    if (AdsController* ads = AdsController::Instance())
+        ads->ShowAdsInterstitial("RestartGame", RestartStage);
+    else
+        RestartStage();
 }
 
 }  // namespace
@@ -55,7 +57,8 @@ void SettingPopup::Restart() {
         TrackingController::LevelEnd(false);
         return;
     }
-    if (UIController* ui = UIController::Instance()) ui->ShowNotiLoseLife(ShowRestartInterstitial, "RESTART", false);
+    if (UIController* ui = UIController::Instance())
+        ui->ShowNotiLoseLife(ShowRestartInterstitial, "RESTART", false);
 }
 
 void SettingPopup::BackToHome() {
@@ -64,15 +67,17 @@ void SettingPopup::BackToHome() {
         if (GameController* game = GameController::Instance()) game->SaveCurrentData();
         if (StageControl* stage = StageControl::Instance()) stage->BackToHome();
     };
-    if (AdsController* ads = AdsController::Instance()) ads->ShowAdsInterstitial("BackToHome", leave);
-    else leave();
+    if (AdsController* ads = AdsController::Instance())
+        ads->ShowAdsInterstitial("BackToHome", leave);
+    else
+        leave();
 }
 
 std::string SettingPopup::PercentEncode(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-                    c == '_' || c == '~';
+        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '.' || c == '_' || c == '~';
         if (keep) {
             out += static_cast<char>(c);
         } else {
@@ -84,27 +89,34 @@ std::string SettingPopup::PercentEncode(const std::string& text) {
     return out;
 }
 
-std::string SettingPopup::SupportLink(const std::string& address, const std::string& deviceId, const std::string& model,
-                                      const std::string& appVersion, const std::string& userType) {
-    return "mailto:" + address + "?subject=" + SubjectPrefix + PercentEncode(deviceId) + "__" + PercentEncode(model) +
-           "__" + PercentEncode(appVersion) + "__Type:" + PercentEncode(userType) + Body;
+std::string SettingPopup::SupportLink(const std::string& address, const std::string& deviceId,
+                                      const std::string& model, const std::string& appVersion,
+                                      const std::string& userType) {
+    return "mailto:" + address + "?subject=" + SubjectPrefix + PercentEncode(deviceId) + "__" +
+           PercentEncode(model) + "__" + PercentEncode(appVersion) + "__Type:" + PercentEncode(userType) +
+           Body;
 }
 
 void SettingPopup::OnClickSupport() {
     const engine::DeviceInfo& device = engine::Device::Info();
-    std::string link =
-        SupportLink(supportMail, device.deviceId, device.model, device.appVersion, UserTypeDefinition::GetUserType());
+    std::string link = SupportLink(supportMail, device.deviceId, device.model, device.appVersion,
+                                   UserTypeDefinition::GetUserType());
     if (!engine::UrlOpener::Get().Open(link)) engine::Log::Warning("support: no mail program took the link");
 }
 
-void SettingToggle::OnEnable() { Setup(); }
+void SettingToggle::OnEnable() {
+    Setup();
+}
 
 void SettingToggle::Setup() {
     AudioController* audio = AudioController::Instance();
     if (!audio) return;
-    if (music) isOn = audio->Music();
-    else if (sfx) isOn = audio->SFX();
-    else if (vibration) isOn = audio->Vibration();
+    if (music)
+        isOn = audio->Music();
+    else if (sfx)
+        isOn = audio->SFX();
+    else if (vibration)
+        isOn = audio->Vibration();
     ShowState();
 }
 
@@ -112,9 +124,12 @@ void SettingToggle::Toggle() {
     CustomToggle::Toggle();
     AudioController* audio = AudioController::Instance();
     if (!audio) return;
-    if (music) audio->Music(isOn);
-    else if (sfx) audio->SFX(isOn);
-    else if (vibration) audio->Vibration(isOn);
+    if (music)
+        audio->Music(isOn);
+    else if (sfx)
+        audio->SFX(isOn);
+    else if (vibration)
+        audio->Vibration(isOn);
 }
 
 std::string VersionText::BaseText(const std::string& appVersion, const std::string& buildNumber) {
@@ -139,7 +154,8 @@ std::string DeviceIDText::Shortened(const std::string& id) {
 
 void DeviceIDText::OnEnable() {
     const std::string& id = engine::Device::Info().deviceId;
-    if (auto* text = Get<engine::ui::Text>()) text->text = "ID " + (id.empty() ? std::string("unknown") : Shortened(id));
+    if (auto* text = Get<engine::ui::Text>())
+        text->text = "ID " + (id.empty() ? std::string("unknown") : Shortened(id));
 }
 
 void DeviceIDText::CopyToClipboard() {

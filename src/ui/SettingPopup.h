@@ -11,7 +11,7 @@
 #include "ui/CustomToggle.h"
 
 class SettingPopup : public Popup {
-public:
+  public:
     static constexpr const char* SubjectPrefix = "Stackle%20Feedback_id___";
     static constexpr const char* Body = "&body=Here%20is%20some%20thoughts";
 
@@ -26,18 +26,19 @@ public:
 
     // The support link for these device facts. Every inserted value is percent-encoded, so a model
     // name with spaces or '&' cannot break the link or add fields to it.
-    static std::string SupportLink(const std::string& address, const std::string& deviceId, const std::string& model,
-                                   const std::string& appVersion, const std::string& userType);
+    static std::string SupportLink(const std::string& address, const std::string& deviceId,
+                                   const std::string& model, const std::string& appVersion,
+                                   const std::string& userType);
     // RFC 3986: letters, digits and "-._~" stay, every other byte becomes %XX.
     static std::string PercentEncode(const std::string& text);
 
-private:
+  private:
     bool resumePlay_ = false;  // play was running when the popup opened
 };
 
 // One sound switch; exactly one of the three flags names the switch.
 class SettingToggle : public CustomToggle {
-public:
+  public:
     bool music = false;
     bool sfx = false;
     bool vibration = false;
@@ -51,20 +52,20 @@ public:
 // "v" + app version (+ "b" + build number when the platform has one), then after 1 s the player's
 // class is appended.
 class VersionText : public engine::Component {
-public:
+  public:
     void OnStart() override;
 
     // The text before the player's class is appended.
     static std::string BaseText(const std::string& appVersion, const std::string& buildNumber);
 
-private:
+  private:
     engine::Routine CoAppendUserType();
 };
 
 // The device id for support. The screen shows it shortened; the copy button puts the whole id on
 // the clipboard.
 class DeviceIDText : public engine::Component {
-public:
+  public:
     engine::ui::Text* copiedText = nullptr;  // flashes "Copied"; optional
 
     void OnEnable() override;

@@ -18,7 +18,8 @@ namespace {
 
 engine::Color IconColor(const WinCondition& c) {
     if (c.target == LevelTarget::CollectColor)
-        if (GameController* game = GameController::Instance()) return game->MainColorOf(c.additionalRequirement);
+        if (GameController* game = GameController::Instance())
+            return game->MainColorOf(c.additionalRequirement);
     return engine::Color::White();
 }
 
@@ -44,7 +45,8 @@ void TargetBoard::SetupBoardTarget(const LevelInformation* info) {
             targetIcon[slot]->icon = game_icons::TargetIcon(c.target);
             targetIcon[slot]->color = IconColor(c);
         }
-        if (slot < targetText.size() && targetText[slot]) targetText[slot]->text = std::to_string(GetRemainGoal(c, 0));
+        if (slot < targetText.size() && targetText[slot])
+            targetText[slot]->text = std::to_string(GetRemainGoal(c, 0));
         ++slot;
     }
     if (progress) progress->SetProgress(0, firstGoal);
@@ -77,7 +79,8 @@ engine::Routine TargetBoard::CoShowInfo() {
     }
     if (!hasScore_) co_return;
     if (conditions_.size() == 1 && progressRow)
-        if (auto* rt = progressRow->Get<engine::ui::RectTransform>()) rt->SetAnchoredPosition({rt->anchoredPosition().x, 0});
+        if (auto* rt = progressRow->Get<engine::ui::RectTransform>())
+            rt->SetAnchoredPosition({rt->anchoredPosition().x, 0});
     if (progressIcon) {
         progressIcon->SetActive(true);
         progressIcon->SetLocalScale(0.0f);

@@ -21,7 +21,7 @@ class Text;
 }  // namespace engine
 
 class TargetBoard : public engine::Component {
-public:
+  public:
     static constexpr float BarWidth = 354;
     static constexpr float BarHeight = 40;
 
@@ -30,8 +30,8 @@ public:
     engine::Object* progressIcon = nullptr;
     engine::ui::RectTransform* progressBar = nullptr;  // grows in when revealed
     engine::ui::Text* progressBarText = nullptr;
-    ProgressSlider* progress = nullptr;                // the score bar
-    engine::Object* progressRow = nullptr;             // icon and bar; centred when the score is the only target
+    ProgressSlider* progress = nullptr;     // the score bar
+    engine::Object* progressRow = nullptr;  // icon and bar; centred when the score is the only target
 
     void SetupBoardTarget(const LevelInformation* info);
     void ShowInfo();
@@ -41,7 +41,7 @@ public:
 
     int RevealedIcons() const { return revealed_; }
 
-private:
+  private:
     engine::Routine CoShowInfo();
     std::vector<WinCondition> conditions_;
     bool hasScore_ = false;

@@ -29,7 +29,8 @@ std::string Unique(const nlohmann::json& into, const std::string& key) {
 
 std::string RelativePath(const Object* o, const Object* root) {
     std::string path;
-    for (const Object* p = o; p && p != root; p = p->parent()) path = p->name() + (path.empty() ? "" : "/" + path);
+    for (const Object* p = o; p && p != root; p = p->parent())
+        path = p->name() + (path.empty() ? "" : "/" + path);
     return path;
 }
 
@@ -45,7 +46,8 @@ std::string ButtonLabel(const engine::ui::Button& b) {
 void Collect(const Object* o, const Object* root, nlohmann::json& texts, nlohmann::json& buttons) {
     if (!o->activeInHierarchy()) return;
     if (o != root && o->Get<UICanvas>()) return;
-    if (o != root && o->Get<engine::ui::CanvasGroup>() && engine::ui::CanvasGroup::StateOf(*o).alpha <= 0) return;
+    if (o != root && o->Get<engine::ui::CanvasGroup>() && engine::ui::CanvasGroup::StateOf(*o).alpha <= 0)
+        return;
     if (auto* t = o->Get<engine::ui::Text>(); t && t->enabled() && !t->text.empty())
         texts[Unique(texts, RelativePath(o, root))] = t->text;
     if (auto* b = o->Get<engine::ui::Button>(); b && b->enabled()) {
@@ -90,7 +92,11 @@ nlohmann::json DumpUi(engine::World& world) {
                          {"buttons", buttons}};
         names.push_back(name);
     }
-    return {{"open", names}, {"top", names.empty() ? nlohmann::json(nullptr) : names.back()}, {"screens", screens}};
+    return {{"open", names},
+            {"top", names.empty() ? nlohmann::json(nullptr) : names.back()},
+            {"screens", screens}};
 }
 
-void RegisterUiDumpSection() { engine::Inspector::AddSection("ui", DumpUi); }
+void RegisterUiDumpSection() {
+    engine::Inspector::AddSection("ui", DumpUi);
+}

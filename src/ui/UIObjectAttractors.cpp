@@ -14,9 +14,13 @@ uint64_t NextEffectSeed() {
 }
 }  // namespace
 
-void UIObjectAttractors::OnCreate() { random_.Seed(NextEffectSeed()); }
+void UIObjectAttractors::OnCreate() {
+    random_.Seed(NextEffectSeed());
+}
 
-float UIObjectAttractors::RandomRange(float lo, float hi) { return lo + (hi - lo) * random_.UnitInclusive(); }
+float UIObjectAttractors::RandomRange(float lo, float hi) {
+    return lo + (hi - lo) * random_.UnitInclusive();
+}
 
 void UIObjectAttractors::Play(engine::Object* fromObject, engine::Object* targetObject) {
     if (fromObject) from = fromObject;

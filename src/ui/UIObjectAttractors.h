@@ -17,7 +17,7 @@ class Object;
 }
 
 class UIObjectAttractors : public engine::Component {
-public:
+  public:
     static constexpr float kUnit = 100;  // canvas units per unit of minMaxRadiateInAllDir
 
     engine::Ref<engine::Object> from;
@@ -34,7 +34,7 @@ public:
 
     void OnCreate() override;
 
-private:
+  private:
     engine::Routine CoLeave(int playId);
     void Land(engine::Object* o);
     float RandomRange(float lo, float hi);

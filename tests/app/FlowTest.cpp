@@ -25,11 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class Flow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hexstack-flow-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("hexstack-flow-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         options.headless = true;
@@ -52,7 +51,8 @@ protected:
         return s ? s->name() : "";
     }
     void WriteSave(const GameData& data) {
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(), SaveFileFormat::Encode(data.ToJsonText()), false));
+        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
+                                               SaveFileFormat::Encode(data.ToJsonText()), false));
     }
 
     fs::path dir;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using RunResult = testing_support::CommandResult;
 
 class HeadlessScript : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hexstack-headless-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,7 +49,8 @@ TEST_F(HeadlessScript, Script_ExitCodesAndLineNumbers) {
         {"quit ends early", "quit\nexpect frame 999\n", 0, ""},
         {"a failed expectation", "frames 1\nexpect frame 5\n", 1, "line 2: expect frame: wanted 5, got 1"},
         {"a missing path", "expect nothing.here 1\n", 1, "'nothing' not found"},
-        {"an unknown command stops before running", "frames 1\nfly away\n", 2, "line 2: unknown command 'fly'"},
+        {"an unknown command stops before running", "frames 1\nfly away\n", 2,
+         "line 2: unknown command 'fly'"},
         {"a malformed argument", "wait soon\n", 2, "line 1: wait needs a number"},
         {"too many arguments", "frames 1 2\n", 2, "usage: frames N"},
         {"an unterminated quote", "expect scenes.active \"Home\n", 2, "line 1: unterminated quote"},
@@ -76,8 +77,9 @@ TEST_F(HeadlessScript, Script_DumpWritesTheObservableState) {
 
 TEST_F(HeadlessScript, Script_TheShellSectionFollowsTheScreenStage) {
     // A first start goes straight into level 1: the stage becomes InGame once the level is up.
-    RunResult r = RunScript("frames 1\nexpect shell.CurrentStage None\nwait 14\nexpect scenes.active Game\n"
-                            "expect shell.CurrentStage InGame\nexpect shell.stage.callEnd false\n");
+    RunResult r = RunScript(
+        "frames 1\nexpect shell.CurrentStage None\nwait 14\nexpect scenes.active Game\n"
+        "expect shell.CurrentStage InGame\nexpect shell.stage.callEnd false\n");
     EXPECT_EQ(r.code, 0) << r.output;
 }
 

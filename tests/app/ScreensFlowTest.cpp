@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using RunResult = testing_support::CommandResult;
 
 class ScreensFlow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hexstack-screens-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -80,7 +80,8 @@ protected:
                 cell["pieces"] = boards[n][cell["id"].get<std::size_t>()];
             }
             level["levelInformation"]["controlledGenPieces"] = nlohmann::json::array();
-            std::ofstream(content / "Level" / ("Level " + std::to_string(n == 0 ? 2 : 4) + ".json")) << level.dump();
+            std::ofstream(content / "Level" / ("Level " + std::to_string(n == 0 ? 2 : 4) + ".json"))
+                << level.dump();
         }
         return "--content " + content.string();
     }
@@ -118,8 +119,7 @@ TEST_F(ScreensFlow, FirstStart_WinsLevelOneThenHomeShowsLevelTwo) {
         // The HUD is the front screen in play: the booster hint is put away until a booster needs it.
         "expect ui.top GameplayUI\n"
         "expect ui.open \"[\\\"GameplayUI\\\"]\"\n" +
-        kWinLevelOne +
-        "expect ui.top EndUI\n" +
+        kWinLevelOne + "expect ui.top EndUI\n" +
         ExpectText("EndUI", "Content/WinPanel/Ribbon/Title", "LEVEL 1 COMPLETED") +
         ExpectText("EndUI", "Content/WinPanel/Coins/Value", "5") +
         ExpectText("EndUI", "Content/WinPanel/Hammers/Value", "30") +
@@ -183,7 +183,7 @@ TEST_F(ScreensFlow, WinByVideo_DoublesThePayoutWhenTheRewardScreenIsCollected) {
 
 // The board of the isolated-cells level as the test expects it: pieces per cell.
 class IsolatedBoard {
-public:
+  public:
     std::vector<int> heights{2, 5, 4, 6, 3, 0};
 
     // The coin revive's four tallest, or the video's two: ties go to the lower cell.
@@ -211,11 +211,12 @@ public:
     std::string ExpectCells() const {
         std::string s;
         for (int i = 0; i < 6; ++i)
-            s += "expect board.cells." + std::to_string(i) + ".headCount " + std::to_string(heights[i]) + "\n";
+            s +=
+                "expect board.cells." + std::to_string(i) + ".headCount " + std::to_string(heights[i]) + "\n";
         return s;
     }
 
-private:
+  private:
     int NextSlot() {
         if (used_.size() == 3) used_.clear();
         for (int k = 1; k <= 3; ++k)
@@ -272,7 +273,8 @@ TEST_F(ScreensFlow, Revive_CoinPricesRiseByRevivesBoughtAndEachClearsTheFourTall
     s << ExpectText("EndUI", kRevivePrice, "150");
     std::string script = s.str();
     // The coin revive taps go through the same ui: target as the rest.
-    for (std::size_t at = 0; (at = script.find("tap Controllers/", at)) != std::string::npos;) script.insert(at + 4, "ui:");
+    for (std::size_t at = 0; (at = script.find("tap Controllers/", at)) != std::string::npos;)
+        script.insert(at + 4, "ui:");
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
     EXPECT_EQ(r.code, 0) << r.output;
 }
@@ -287,59 +289,67 @@ const char* kHudSettings = "ui:Controllers/GameplayUI/Content/Header/SettingButt
 
 TEST_F(ScreensFlow, GiveUp_AsksToRetryForALifeThenRestartsTheLevel) {
     WriteSave(OnLevel(2, 0));
-    std::string script = std::string(kStartWithAppOpenAd) +
-                         "tap ui:Play\nwait 4\n"
-                         "drag slot:1 cell:5\nwait 3\n"
-                         "expect ui.top EndUI\n"
-                         "expect store.resources.c_1 0\n"
-                         // Not enough coins for a revive: the press changes nothing.
-                         "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\nwait 1\n"
-                         "expect ui.top EndUI\n"
-                         "expect board.cells.1.headCount 5\n"
-                         "tap ui:\"Give up\"\nwait 1\n"
-                         "expect ui.top NotificationLoseLife\n"
-                         "expect ui.screens.NotificationLoseLife.buttons[\"Content/ConfirmButton\"].label RETRY\n"
-                         "expect ui.screens.NotificationLoseLife.buttons[\"Content/HomeButton\"].interactable true\n"
-                         "tap ui:RETRY\nwait 4\n"
-                         "expect scenes.active Game\n"
-                         "expect store.resources.c_3 4\n"
-                         "expect store.LoseLevelData.numLose 1\n"
-                         "expect store.LevelData.level -1\n"
-                         "expect level.numRevive 0\n"
-                         "expect board.cells.5.headCount 0\n"
-                         "expect board.cells.3.headCount 6\n";
+    std::string script =
+        std::string(kStartWithAppOpenAd) +
+        "tap ui:Play\nwait 4\n"
+        "drag slot:1 cell:5\nwait 3\n"
+        "expect ui.top EndUI\n"
+        "expect store.resources.c_1 0\n"
+        // Not enough coins for a revive: the press changes nothing.
+        "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\nwait 1\n"
+        "expect ui.top EndUI\n"
+        "expect board.cells.1.headCount 5\n"
+        "tap ui:\"Give up\"\nwait 1\n"
+        "expect ui.top NotificationLoseLife\n"
+        "expect ui.screens.NotificationLoseLife.buttons[\"Content/ConfirmButton\"].label RETRY\n"
+        "expect ui.screens.NotificationLoseLife.buttons[\"Content/HomeButton\"].interactable true\n"
+        "tap ui:RETRY\nwait 4\n"
+        "expect scenes.active Game\n"
+        "expect store.resources.c_3 4\n"
+        "expect store.LoseLevelData.numLose 1\n"
+        "expect store.LevelData.level -1\n"
+        "expect level.numRevive 0\n"
+        "expect board.cells.5.headCount 0\n"
+        "expect board.cells.3.headCount 6\n";
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
     EXPECT_EQ(r.code, 0) << r.output;
 }
 
 TEST_F(ScreensFlow, SettingsRestart_WithoutUnlimitedLivesAsksAndCostsALife) {
     WriteSave(OnLevel(4, 0));
-    std::string script = std::string(kStartWithAppOpenAd) +
-                         "tap ui:Play\nwait 4\n"
-                         "drag slot:1 cell:3\nwait 2\n"
-                         "expect board.cells.3.headCount 3\n"
-                         "tap " + kHudSettings + "\nwait 1\n"
-                         "expect ui.top SettingPopup\n"
-                         "expect level.playing false\n"
-                         "tap ui:Restart\nwait 1\n"
-                         "expect ui.top NotificationLoseLife\n"
-                         "expect ui.screens.NotificationLoseLife.buttons[\"Content/ConfirmButton\"].label RESTART\n"
-                         // Its home button is hidden for a restart.
-                         "dump " + DumpPath("asked.json") + "\n"
-                         // Changed their mind: the level is still there and runs again once the settings close.
-                         "tap ui:Controllers/NotificationLoseLife/Content/CloseButton\nwait 1\n"
-                         "expect ui.top SettingPopup\n"
-                         "expect store.resources.c_3 5\n"
-                         "tap ui:Controllers/SettingPopup/Content/CloseButton\nwait 1\n"
-                         "expect level.playing true\n"
-                         "expect board.cells.3.headCount 3\n"
-                         "tap " + kHudSettings + "\nwait 1\n"
-                         "tap ui:Restart\nwait 1\n"
-                         "tap ui:RESTART\nwait 4\n"
-                         "expect scenes.active Game\n"
-                         "expect store.resources.c_3 4\n"
-                         "expect board.cells.3.headCount 0\n"
-                         "expect level.playing true\n";
+    std::string script =
+        std::string(kStartWithAppOpenAd) +
+        "tap ui:Play\nwait 4\n"
+        "drag slot:1 cell:3\nwait 2\n"
+        "expect board.cells.3.headCount 3\n"
+        "tap " +
+        kHudSettings +
+        "\nwait 1\n"
+        "expect ui.top SettingPopup\n"
+        "expect level.playing false\n"
+        "tap ui:Restart\nwait 1\n"
+        "expect ui.top NotificationLoseLife\n"
+        "expect ui.screens.NotificationLoseLife.buttons[\"Content/ConfirmButton\"].label RESTART\n"
+        // Its home button is hidden for a restart.
+        "dump " +
+        DumpPath("asked.json") +
+        "\n"
+        // Changed their mind: the level is still there and runs again once the settings close.
+        "tap ui:Controllers/NotificationLoseLife/Content/CloseButton\nwait 1\n"
+        "expect ui.top SettingPopup\n"
+        "expect store.resources.c_3 5\n"
+        "tap ui:Controllers/SettingPopup/Content/CloseButton\nwait 1\n"
+        "expect level.playing true\n"
+        "expect board.cells.3.headCount 3\n"
+        "tap " +
+        kHudSettings +
+        "\nwait 1\n"
+        "tap ui:Restart\nwait 1\n"
+        "tap ui:RESTART\nwait 4\n"
+        "expect scenes.active Game\n"
+        "expect store.resources.c_3 4\n"
+        "expect board.cells.3.headCount 0\n"
+        "expect level.playing true\n";
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json asked = Dump("asked.json");
@@ -355,7 +365,9 @@ TEST_F(ScreensFlow, SettingsRestart_WithUnlimitedLivesRestartsAtOnceForFree) {
                          "expect energy.infinite.running true\n"
                          "tap ui:Play\nwait 4\n"
                          "drag slot:1 cell:3\nwait 2\n"
-                         "tap " + kHudSettings + "\nwait 1\n"
+                         "tap " +
+                         kHudSettings +
+                         "\nwait 1\n"
                          // No confirmation: the level starts again at once (a question would hold it).
                          "tap ui:Restart\nwait 4\n"
                          "expect scenes.active Game\n"
@@ -371,7 +383,9 @@ TEST_F(ScreensFlow, SettingsHome_KeepsTheLevelAndPlayContinuesIt) {
                          "tap ui:Play\nwait 4\n"
                          "drag slot:1 cell:3\nwait 2\n"
                          "drag slot:2 cell:5\nwait 2\n"
-                         "tap " + kHudSettings + "\nwait 1\n"
+                         "tap " +
+                         kHudSettings +
+                         "\nwait 1\n"
                          // Interstitials are due from level 4: one covers the way home and is closed.
                          "tap ui:Home\nad wait\nad close\nwait 5\n"
                          "expect scenes.active Home\n" +
@@ -400,7 +414,8 @@ TEST_F(ScreensFlow, EndScreen_SwapsTheBannerForTheMediumRectangleWhileOpen) {
     std::string script = std::string(kStartWithAppOpenAd) + "tap ui:Play\nwait 4\n";
     script += "dump " + DumpPath("play.json") + "\n" + board.FillUp() + "wait 1\nexpect ui.top EndUI\n";
     script += "dump " + DumpPath("lost.json") + "\n";
-    script += "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\nwait 2\nexpect level.playing true\n";
+    script +=
+        "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\nwait 2\nexpect level.playing true\n";
     script += "dump " + DumpPath("revived.json") + "\n";
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
     ASSERT_EQ(r.code, 0) << r.output;
@@ -420,17 +435,19 @@ TEST_F(ScreensFlow, EndScreen_SwapsTheBannerForTheMediumRectangleWhileOpen) {
 }
 
 TEST_F(ScreensFlow, DeveloperControls_OnlyWithDev) {
-    const std::string hudNext = "expect ui.screens.GameplayUI.buttons[\"Content/Header/DevNextLevel\"].interactable true\n";
+    const std::string hudNext =
+        "expect ui.screens.GameplayUI.buttons[\"Content/Header/DevNextLevel\"].interactable true\n";
     std::string withDev = "wait 14\n" + hudNext +
                           "tap ui:\"Next level\"\nwait 2\n"
                           "expect ui.top EndUI\n" +
                           ExpectText("EndUI", "Content/WinPanel/Ribbon/Title", "LEVEL 1 COMPLETED") +
                           "expect store.resources.c_5 30\n";  // the first target's goal, paid by the control
     // Next goes home, where the developer row (level jump, coins) shows too.
-    withDev += "tap ui:Next\nwait 5\n"
-               "expect scenes.active Home\n"
-               "expect ui.screens.HomeCanvas.buttons[\"DevControls/LevelSkip\"].interactable true\n"
-               "expect ui.screens.HomeCanvas.buttons[\"DevControls/Add1000Coin\"].interactable true\n";
+    withDev +=
+        "tap ui:Next\nwait 5\n"
+        "expect scenes.active Home\n"
+        "expect ui.screens.HomeCanvas.buttons[\"DevControls/LevelSkip\"].interactable true\n"
+        "expect ui.screens.HomeCanvas.buttons[\"DevControls/Add1000Coin\"].interactable true\n";
     RunResult r = Run(withDev, "--dev");
     EXPECT_EQ(r.code, 0) << r.output;
 

@@ -34,10 +34,12 @@ namespace fs = std::filesystem;
 using RunResult = testing_support::CommandResult;
 using testing_support::RunCommand;
 
-int Brightness(engine::Rgba8 c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+int Brightness(engine::Rgba8 c) {
+    return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+}
 
 class Screenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hexstack-shot-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -80,9 +82,10 @@ TEST_F(Screenshot, Command_WritesAPngOfTheScreenAtItsSize) {
     fs::path script = dir / "script.txt";
     std::ofstream(script) << "wait 4\nscreenshot " << shot.string() << "\n";
     RunResult r = RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --size 360x640 --data-dir " +
-                      (dir / "data").string() + " --script " + script.string());
+                             (dir / "data").string() + " --script " + script.string());
     ASSERT_EQ(r.code, 0) << r.output;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(shot.string().c_str()),
+                                                             SDL_FreeSurface);
     ASSERT_TRUE(png) << IMG_GetError();
     EXPECT_EQ(png->w, 360);
     EXPECT_EQ(png->h, 640);
@@ -105,8 +108,8 @@ TEST_F(Screenshot, Command_WritesAPngOfTheScreenAtItsSize) {
 TEST_F(Screenshot, Command_NeedsAPath) {
     fs::path script = dir / "script.txt";
     std::ofstream(script) << "screenshot\n";
-    RunResult r = RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " + (dir / "data").string() +
-                      " --script " + script.string());
+    RunResult r = RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " +
+                             (dir / "data").string() + " --script " + script.string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("usage: screenshot PATH"), std::string::npos) << r.output;
 }
@@ -132,8 +135,8 @@ TEST_F(Screenshot, Popup_FadeDarkensAndThenGivesBackThePixelsUnderIt) {
 
 TEST(NoDisplay, TheWindowedGameSuggestsTheHeadlessMode) {
     auto data = fs::temp_directory_path() / ("hexstack-nodisplay-" + std::to_string(::getpid()));
-    RunResult r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(HEXSTACK_BINARY) +
-                      " --data-dir " + data.string());
+    RunResult r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                             std::string(HEXSTACK_BINARY) + " --data-dir " + data.string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Audio : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hexstack-audio-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -164,7 +164,8 @@ TEST_F(Audio, Effects_ARisingSequencePlaysInOrderWithItsPitches) {
     for (int k = 0; k < 5; ++k) a->PlaySfxDelay(AudioClipName::TileSort, 0.3f * k, 1.0f + 0.1f * k);
     Seconds(1.5);
     ASSERT_EQ(output->Effects().size(), 5u);
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(output->calls()[static_cast<std::size_t>(k)].pitch, 1.0f + 0.1f * k, 1e-5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(output->calls()[static_cast<std::size_t>(k)].pitch, 1.0f + 0.1f * k, 1e-5);
 }
 
 TEST_F(Audio, Vibrate_DoesNothingWhenVibrationIsOff) {
@@ -185,7 +186,8 @@ TEST_F(Audio, Clips_EveryClipIsHandedToTheOutputToPrepareMusicFirst) {
     EXPECT_EQ(prepared[1], "BGMGameplay");
     std::set<std::string> names(prepared.begin(), prepared.end());
     EXPECT_EQ(names.size(), prepared.size()) << "each once";
-    for (int i = 0; i < kAudioClipNameCount; ++i) EXPECT_TRUE(names.count(AudioClipNameText(static_cast<AudioClipName>(i))));
+    for (int i = 0; i < kAudioClipNameCount; ++i)
+        EXPECT_TRUE(names.count(AudioClipNameText(static_cast<AudioClipName>(i))));
     EXPECT_TRUE(names.count("PieceTransfer"));
 }
 
@@ -226,7 +228,8 @@ TEST_F(Audio, Clips_TheMusicLoopJoinsWithoutAClick) {
     // Across the seam the wave moves no more than it does between neighbouring samples elsewhere.
     int seam = std::abs(int(s.front()) - int(s.back()));
     int largestStep = 0;
-    for (std::size_t k = 1; k < s.size(); ++k) largestStep = std::max(largestStep, std::abs(int(s[k]) - int(s[k - 1])));
+    for (std::size_t k = 1; k < s.size(); ++k)
+        largestStep = std::max(largestStep, std::abs(int(s[k]) - int(s[k - 1])));
     EXPECT_LE(seam, largestStep);
 }
 

@@ -30,25 +30,29 @@ void WriteRaw(const std::string& path, const std::string& bytes) {
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
     }
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
 
 // Prefs on a temporary data folder, with the clock fixed for the names of kept bad files.
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Paths::SetPersistentDataPath(dir.Path());
         Prefs::ResetForTests();
@@ -97,8 +101,8 @@ TEST(Files_WriteAtomic, FailureKeepsThePreviousFileAndSaysWhy) {
         std::string target;
         const char* errorMentions;
     } cases[] = {
-        {"temporary path is a folder",
-         [](const TempDir& d) { fs::create_directory(d / "save.dat.tmp"); }, "save.dat", "Is a directory"},
+        {"temporary path is a folder", [](const TempDir& d) { fs::create_directory(d / "save.dat.tmp"); },
+         "save.dat", "Is a directory"},
         {"folder missing", [](const TempDir&) {}, "missing/save.dat", "No such file or directory"},
         {"target is a non-empty folder",
          [](const TempDir& d) {
@@ -154,8 +158,8 @@ TEST(Files_Basics, FolderAndFileOperationsReportWhatHappened) {
     EXPECT_NE(error.find("a/file"), std::string::npos) << error;
 
     EXPECT_TRUE(Files::Remove(dir / "a/b/b"));
-    EXPECT_TRUE(Files::Remove(dir / "a/b/b"));  // already gone
-    EXPECT_TRUE(Files::Remove(dir / "a/b/c"));  // an empty folder
+    EXPECT_TRUE(Files::Remove(dir / "a/b/b"));       // already gone
+    EXPECT_TRUE(Files::Remove(dir / "a/b/c"));       // an empty folder
     EXPECT_FALSE(Files::Remove(dir / "a", &error));  // not empty
     EXPECT_TRUE(Files::Exists(dir / "a/b/C"));
 
@@ -207,8 +211,8 @@ TEST(Paths_Data, ChosenFolderElseXdgElseHomeAndCreatedOnDemand) {
 
     struct Join {
         const char *a, *b, *joined;
-    } joins[] = {{"a", "b", "a/b"},   {"a/", "b", "a/b"}, {"", "b", "b"},
-                 {"a", "", "a"},      {"a", "/abs", "/abs"}, {"/", "x/y.json", "/x/y.json"}};
+    } joins[] = {{"a", "b", "a/b"}, {"a/", "b", "a/b"},    {"", "b", "b"},
+                 {"a", "", "a"},    {"a", "/abs", "/abs"}, {"/", "x/y.json", "/x/y.json"}};
     for (const auto& j : joins) EXPECT_EQ(Paths::Combine(j.a, j.b), j.joined) << j.a << " + " << j.b;
 }
 
@@ -232,8 +236,10 @@ TEST_F(PrefsTest, ValuesSurviveARestartAndReachTheFileAtOnce) {
 
     for (int restart = 0; restart < 2; ++restart) {
         SCOPED_TRACE(restart == 0 ? "Reload" : "lazy load after reset");
-        if (restart == 0) Prefs::Reload();
-        else Prefs::ResetForTests();
+        if (restart == 0)
+            Prefs::Reload();
+        else
+            Prefs::ResetForTests();
         EXPECT_EQ(Prefs::GetInt("coins"), 300);
         EXPECT_EQ(Prefs::GetInt("negative"), std::numeric_limits<int>::min());
         EXPECT_EQ(Prefs::GetFloat("volume"), 0.8f);
@@ -354,16 +360,20 @@ TEST_F(PrefsTest, CorruptFileIsKeptAsideOnceAndPrefsStartEmpty) {
         SCOPED_TRACE(c.name);
         const std::string bad = PrefsFile() + ".bad-20261222210509";
         fs::remove_all(PrefsFile());
-        if (c.isFolder) ASSERT_TRUE(fs::create_directory(PrefsFile()));
-        else WriteRaw(PrefsFile(), c.content);
+        if (c.isFolder)
+            ASSERT_TRUE(fs::create_directory(PrefsFile()));
+        else
+            WriteRaw(PrefsFile(), c.content);
         Prefs::ResetForTests();
 
         int warnings = Log::Count("prefs:", LogLevel::Warning);
         EXPECT_EQ(Prefs::GetInt("a", 7), 7);
         EXPECT_FALSE(Prefs::HasKey("a"));
         EXPECT_EQ(Log::Count("prefs:", LogLevel::Warning), warnings + 1);
-        if (c.isFolder) EXPECT_TRUE(Files::IsDirectory(bad));
-        else EXPECT_EQ(Files::ReadAll(bad), c.content);
+        if (c.isFolder)
+            EXPECT_TRUE(Files::IsDirectory(bad));
+        else
+            EXPECT_EQ(Files::ReadAll(bad), c.content);
 
         // A fresh file replaces it, and the next start is clean.
         Prefs::SetInt("b", 1);

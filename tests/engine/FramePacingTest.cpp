@@ -15,10 +15,12 @@
 namespace {
 
 class Sleeper : public engine::Component {
-public:
+  public:
     engine::Routine WaitGame(float s) { co_await engine::Wait(s); }
     engine::Routine WaitReal(float s) { co_await engine::WaitRealtime(s); }
-    engine::Routine Poll() { co_await engine::WaitUntil([] { return false; }); }
+    engine::Routine Poll() {
+        co_await engine::WaitUntil([] { return false; });
+    }
     engine::Routine AwaitCallback(std::shared_ptr<bool> called) {
         std::function<bool()> come = [called] { return *called; };
         co_await engine::WaitForCallback(come);
@@ -29,7 +31,7 @@ public:
 };
 
 class FramePacing : public testing_support::WorldTest {
-protected:
+  protected:
     void TearDown() override {
         engine::Time::SetTimeScale(1);
         WorldTest::TearDown();
@@ -55,16 +57,30 @@ TEST_F(FramePacing, Demand_FollowsWhatIsRunning) {
          1},
         {"a condition polled every frame", [](engine::World&, Sleeper& s) { s.StartRoutine(s.Poll()); }, 0},
         {"a callback not yet come",
-         [](engine::World&, Sleeper& s) { s.StartRoutine(s.AwaitCallback(std::make_shared<bool>(false))); }, kInf},
+         [](engine::World&, Sleeper& s) { s.StartRoutine(s.AwaitCallback(std::make_shared<bool>(false))); },
+         kInf},
         {"a callback not yet come beside a real-time wait",
          [](engine::World&, Sleeper& s) {
              s.StartRoutine(s.AwaitCallback(std::make_shared<bool>(false)));
              s.StartRoutine(s.WaitReal(0.5f));
          },
          0.5},
-        {"a tween", [](engine::World&, Sleeper& s) { engine::tween::MoveLocal(&s.object(), {1, 0, 0}, 5); }, 0},
-        {"a delayed call", [](engine::World&, Sleeper& s) { engine::tween::DelayedCall(5, [] {}, &s.object()); }, 0},
-        {"a held touch", [](engine::World& w, Sleeper&) { w.input().PointerDown(0, {10, 10}); }, 0},
+        {"a tween",
+         [](engine::World&, Sleeper& s) {
+             engine::tween::MoveLocal(&s.object(), {1, 0, 0}, 5);
+         },
+         0},
+        {"a delayed call",
+         [](engine::World&, Sleeper& s) {
+             engine::tween::DelayedCall(
+                 5, [] {}, &s.object());
+         },
+         0},
+        {"a held touch",
+         [](engine::World& w, Sleeper&) {
+             w.input().PointerDown(0, {10, 10});
+         },
+         0},
         {"a particle burst",
          [](engine::World&, Sleeper& s) {
              auto* b = s.object().Add<engine::ParticleBurst>();
@@ -108,7 +124,8 @@ TEST_F(FramePacing, Demand_AWorldBecomesIdleOnceItsAnimationsEnd) {
     Frames(2);
     EXPECT_EQ(engine::NextFrameDemand(*world).seconds, 0);
     Seconds(0.6);
-    EXPECT_TRUE(std::isinf(engine::NextFrameDemand(*world).seconds)) << engine::NextFrameDemand(*world).reason;
+    EXPECT_TRUE(std::isinf(engine::NextFrameDemand(*world).seconds))
+        << engine::NextFrameDemand(*world).reason;
 }
 
 }  // namespace
@@ -153,7 +170,8 @@ TEST_F(FramePacing, Demand_ACallbackWaitSleepsUntilTheCallbackThenResumesInTheNe
     EXPECT_NE(engine::Describe(d).find("callback"), std::string::npos) << engine::Describe(d);
     Frames(1);
     EXPECT_EQ(s->resumed, 1) << "the frame the pacer asked for resumes the routine";
-    EXPECT_TRUE(std::isinf(engine::NextFrameDemand(*world).seconds)) << engine::Describe(engine::NextFrameDemand(*world));
+    EXPECT_TRUE(std::isinf(engine::NextFrameDemand(*world).seconds))
+        << engine::Describe(engine::NextFrameDemand(*world));
 }
 
 }  // namespace

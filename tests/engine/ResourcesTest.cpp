@@ -19,7 +19,7 @@ namespace {
 // A temporary folder holding a small content tree and, beside it, a file that no resource path may
 // reach.
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "hexstack-res-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -63,7 +63,7 @@ TEST_F(ResourcesTest, LoadsByResourcePathTryingJsonThenTxtThenTheExactName) {
         {"Json/GameConfig", "{\"lives\": 5}"},
         {"Json/Notes", "plain notes"},
         {"Json/Both", "json wins"},
-        {"Json/Names.json", "double extension"},  // "Names.json" + ".txt"
+        {"Json/Names.json", "double extension"},     // "Names.json" + ".txt"
         {"Json/GameConfig.json", "{\"lives\": 5}"},  // the exact name, last
         {"Data/AllData/raw", "no extension"},
         {"Json/./GameConfig", "{\"lives\": 5}"},
@@ -87,14 +87,10 @@ TEST_F(ResourcesTest, LoadsByResourcePathTryingJsonThenTxtThenTheExactName) {
 
 TEST_F(ResourcesTest, PathsThatLeaveTheContentFolderAreRefusedWithAWarning) {
     const std::string escapes[] = {
-        "../secret",
-        "Json/../../secret",
-        "..",
+        "../secret",      "Json/../../secret", "..",
         "Json/..",
         root + "/secret",  // absolute
-        "/etc/hostname",
-        "..\\secret",
-        "Json\\GameConfig",
+        "/etc/hostname",  "..\\secret",        "Json\\GameConfig",
     };
     // Make sure the escapes would have found something if they had been followed.
     ASSERT_TRUE(Files::IsFile(content + "/../secret.json"));

@@ -12,7 +12,7 @@ using testing_support::Counted;
 namespace {
 
 class Runner : public Component {
-public:
+  public:
     std::vector<int64_t> marks;  // frame numbers at which the routine reached each step
 
     Routine GameWait(float seconds) {
@@ -71,7 +71,7 @@ public:
 };
 
 class RoutineTest : public testing_support::WorldTest {
-protected:
+  protected:
     Runner* MakeRunner(const char* name = "runner") { return world->Create(name)->Add<Runner>(); }
 };
 

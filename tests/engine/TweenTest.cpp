@@ -54,8 +54,13 @@ TEST_F(TweenTest, Tween_KillWithAndWithoutCompletion) {
 TEST_F(TweenTest, Tween_CompletionsRunInCreationOrder) {
     Object* o = world->Create("o");
     std::vector<std::string> order;
-    tween::Value(0, 1, 0.2f, [](float) {}, o).OnComplete([&] { order.push_back("first"); });
-    tween::Value(0, 1, 0.1f, [](float) {}, o).SetDelay(0.1f).OnComplete([&] { order.push_back("second"); });
+    tween::Value(
+        0, 1, 0.2f, [](float) {}, o)
+        .OnComplete([&] { order.push_back("first"); });
+    tween::Value(
+        0, 1, 0.1f, [](float) {}, o)
+        .SetDelay(0.1f)
+        .OnComplete([&] { order.push_back("second"); });
     tween::DelayedCall(0.2f, [&] { order.push_back("third"); });
     Frames(1, 0.25);  // one long frame ends all three at once
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
@@ -79,7 +84,7 @@ TEST_F(TweenTest, Tween_StartValueIsTakenAfterTheDelay) {
     tween::MoveLocalX(o, 10, 0.1f).SetDelay(0.5f).SetEase(Ease::Linear);
     Seconds(0.25);
     o->SetLocalPosition({5, 0, 0});  // moved by someone else during the delay
-    Frames(18);                       // past the delay and about 0.05 s into the tween
+    Frames(18);                      // past the delay and about 0.05 s into the tween
     EXPECT_GT(o->localPosition().x, 5.0f);
     EXPECT_LT(o->localPosition().x, 10.0f);
     Seconds(0.2);
@@ -97,7 +102,9 @@ TEST_F(TweenTest, Tween_EasesAndLoops) {
 
     Object* o = world->Create("yoyo");
     int done = 0;
-    tween::MoveLocalY(o, 4, 0.5f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([&] { ++done; });
+    tween::MoveLocalY(o, 4, 0.5f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([&] {
+        ++done;
+    });
     Seconds(0.5);
     EXPECT_NEAR(o->localPosition().y, 4.0f, 0.2f);
     Seconds(0.55);
@@ -127,7 +134,10 @@ TEST_F(TweenTest, Tween_OverCapacityWarnsOnceAndStillRuns) {
     world->tweens().SetCapacity(4);
     Object* o = world->Create("o");
     int done = 0;
-    for (int i = 0; i < 10; ++i) tween::Value(0, 1, 0.1f, [](float) {}, o).OnComplete([&] { ++done; });
+    for (int i = 0; i < 10; ++i)
+        tween::Value(
+            0, 1, 0.1f, [](float) {}, o)
+            .OnComplete([&] { ++done; });
     Seconds(0.2);
     EXPECT_EQ(done, 10);
     EXPECT_EQ(Log::Count("tween capacity", LogLevel::Warning), 1);

@@ -14,9 +14,9 @@ namespace {
 std::vector<std::string>* g_events = nullptr;
 
 class Recorder : public Component {
-public:
+  public:
     std::string tag = "r";
-    int value = 0;        // set after Add, before the component wakes (inside a BuildScope)
+    int value = 0;  // set after Add, before the component wakes (inside a BuildScope)
     int seenInCreate = -1;
     Counted counted;
     void OnCreate() override {
@@ -33,14 +33,14 @@ public:
     void OnAppPause(bool p) override { Log(p ? "pause" : "resume"); }
     bool logFrames = false;
 
-private:
+  private:
     void Log(const char* what) {
         if (g_events) g_events->push_back(tag + ":" + what);
     }
 };
 
 class WorldLifecycle : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         events.clear();
@@ -67,7 +67,8 @@ TEST_F(WorldLifecycle, Component_LifecycleOrder) {
     r->SetEnabled(true);
     world->SendAppPause(true);
     world->Destroy(&r->object());
-    EXPECT_EQ(events, (std::vector<std::string>{"r:disable", "r:enable", "r:disable", "r:enable", "r:pause"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"r:disable", "r:enable", "r:disable", "r:enable", "r:pause"}));
     events.clear();
     Frames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"r:frame", "r:disable", "r:destroy"}))
@@ -75,13 +76,13 @@ TEST_F(WorldLifecycle, Component_LifecycleOrder) {
 }
 
 class FramedBase : public Component {
-public:
+  public:
     int frames = 0;
     void OnFrame() override { ++frames; }
 };
 class FramedLeaf : public FramedBase {};  // inherits the frame step from its base
 class StartOnly : public Component {
-public:
+  public:
     int starts = 0;
     void OnStart() override { ++starts; }
 };
@@ -186,7 +187,7 @@ TEST_F(WorldLifecycle, Hierarchy_SiblingOrderAndReparenting) {
 }
 
 class Tracked : public Component {
-public:
+  public:
     static inline Tracked* instance = nullptr;
     void OnCreate() override {
         if (instance && instance != this) {
@@ -249,7 +250,7 @@ TEST_F(WorldLifecycle, Scenes_AdditiveAndSingleLoadsWithAPersistentService) {
 
 // A raycaster that maps screen x bands to objects, to drive the dispatcher without colliders.
 class BandRaycaster : public Raycaster {
-public:
+  public:
     std::vector<std::pair<float, Ref<Object>>> bands;  // right edge of each band
     bool Raycast(Vec2 p, RaycastHit& hit) override {
         for (auto& [right, obj] : bands)
@@ -262,7 +263,7 @@ public:
 };
 
 class PointerLog : public Component, public PointerHandler {
-public:
+  public:
     std::vector<std::string> got;
     void OnPointerDown(const PointerEvent&) override { got.push_back("down"); }
     void OnPointerDrag(const PointerEvent&) override {

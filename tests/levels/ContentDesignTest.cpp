@@ -178,7 +178,8 @@ TEST_F(levelsPackagedContent, DifficultyTagsMakeASawtoothAndMixThePostGameRing) 
     EXPECT_EQ(Level(50).levelInformation.levelDifficulty, LevelDifficulty::Hard);
     // Hard levels ask for more than the Easy ones around them.
     for (int n = 10; n <= 35; n += 5)
-        EXPECT_GT(Level(n).levelInformation.DesignedGoalScore(), Level(n + 1).levelInformation.DesignedGoalScore())
+        EXPECT_GT(Level(n).levelInformation.DesignedGoalScore(),
+                  Level(n + 1).levelInformation.DesignedGoalScore())
             << n;
 
     // The post-game ring as the game reads it: all ten, Easy first.

@@ -41,7 +41,8 @@ struct RunResult {
 };
 
 RunResult RunBinary(const std::string& args) {
-    auto run = testing_support::RunCommand(std::string("\"") + HEXSTACK_BINARY + "\" " + args + " 2>/dev/null", false);
+    auto run = testing_support::RunCommand(
+        std::string("\"") + HEXSTACK_BINARY + "\" " + args + " 2>/dev/null", false);
     RunResult r;
     r.exitCode = run.code;
     r.out = run.output;

@@ -69,11 +69,12 @@ TEST(MixerAudio, Prepare_MakesTheSamplesOffTheMainThreadInTheGivenOrder) {
     std::vector<int> madeAt(3, -1);
     std::vector<bool> offMain(3, false);
     for (int i = 0; i < 3; ++i)
-        clips.push_back(std::make_shared<engine::AudioClip>("clip" + std::to_string(i), 8000, [&, i](int rate) {
-            madeAt[static_cast<std::size_t>(i)] = order++;
-            offMain[static_cast<std::size_t>(i)] = std::this_thread::get_id() != mainThread;
-            return std::vector<int16_t>(static_cast<std::size_t>(rate / 10), 500);
-        }));
+        clips.push_back(
+            std::make_shared<engine::AudioClip>("clip" + std::to_string(i), 8000, [&, i](int rate) {
+                madeAt[static_cast<std::size_t>(i)] = order++;
+                offMain[static_cast<std::size_t>(i)] = std::this_thread::get_id() != mainThread;
+                return std::vector<int16_t>(static_cast<std::size_t>(rate / 10), 500);
+            }));
     out->Prepare({clips[2], clips[0], clips[1]});
     out.reset();  // closing the output waits for the preparation
     EXPECT_EQ(madeAt, (std::vector<int>{1, 2, 0}));

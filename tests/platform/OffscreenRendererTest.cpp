@@ -25,12 +25,13 @@ using engine::Rect;
     auto d = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)); };
     if (d(got.r, w.r) <= tolerance && d(got.g, w.g) <= tolerance && d(got.b, w.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ") wanted (" << int(w.r) << "," << int(w.g) << "," << int(w.b) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") wanted (" << int(w.r)
+           << "," << int(w.g) << "," << int(w.b) << ")";
 }
 
 class Offscreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         r = platform::OffscreenRenderer::Create(200, 100, &error);
@@ -50,7 +51,12 @@ TEST_F(Offscreen, Submit_ShapesLandWhereTheListPutsThem) {
         int x, y;
         Color want;
     } cases[] = {
-        {30, 25, red}, {5, 5, bg}, {150, 50, blue}, {150, 25, blue}, {150, 5, bg}, {185, 85, bg},
+        {30, 25, red},
+        {5, 5, bg},
+        {150, 50, blue},
+        {150, 25, blue},
+        {150, 5, bg},
+        {185, 85, bg},
         {110, 85, Color{0.55f, 0.6f, 0.65f, 1}},
     };
     for (const Case& c : cases) {
@@ -72,8 +78,8 @@ TEST_F(Offscreen, Submit_GradientsAndTranslucentShapesBlendAsDrawn) {
         {5, 0, top},
         {5, 99, bottom},
         {5, 50, Color{0.5f, 0, 0.5f, 1}},
-        {21, 21, Color{0.8f, 0, 0.2f, 1}},            // outside the rounded corner: the gradient alone
-        {100, 50, Color{0.75f, 0.5f, 0.75f, 1}},      // inside: white at half over the mid colour, once
+        {21, 21, Color{0.8f, 0, 0.2f, 1}},        // outside the rounded corner: the gradient alone
+        {100, 50, Color{0.75f, 0.5f, 0.75f, 1}},  // inside: white at half over the mid colour, once
         {100, 25, Color{0.87f, 0.5f, 0.62f, 1}},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ using namespace puzzle_test;
 const std::string kLevel7 = ReadFile(fs::path(kFixtures) / "Level/Level 7.json");
 
 class Counter : public IMessageHandle {
-public:
+  public:
     explicit Counter(GameEventType type) { MessageManager::Instance()->AddSubcriber(type, this); }
     ~Counter() override {
         if (MessageManager* bus = MessageManager::Instance()) bus->RemoveEverywhere(this);
@@ -32,7 +32,7 @@ public:
 };
 
 class BoardScreen : public LevelScreenTest {
-protected:
+  protected:
     void SetUp() override {
         LevelScreenTest::SetUp();
         RegisterPuzzleInspection();
@@ -113,7 +113,8 @@ TEST_F(BoardScreen, AnAcceptedDropMovesThePiecesAndAnnouncesThePlacement) {
     EXPECT_FALSE(game()->isPick);
     EXPECT_TRUE(StackIsSound(Cell(6)->tile));
     // Pieces on the board are out of pointer hits.
-    for (PiecePro* p : Cell(6)->tile->piecePros) EXPECT_EQ(p->object().layer(), engine::Object::kIgnoreRaycastLayer);
+    for (PiecePro* p : Cell(6)->tile->piecePros)
+        EXPECT_EQ(p->object().layer(), engine::Object::kIgnoreRaycastLayer);
 }
 
 // --- placing rules and queries -------------------------------------------------------------------
@@ -125,9 +126,11 @@ TEST_F(BoardScreen, IsAllowToPlaceOnlyForAnEmptyOpenCellThatIsNotClearing) {
         bool allowed;
     };
     // 0 empty open, 1 open with pieces, 2 a score lock, 5 an empty advertisement cell.
-    for (Row r : {Row{0, false, true}, Row{0, true, false}, Row{1, false, false}, Row{2, false, false}, Row{5, false, false}}) {
+    for (Row r : {Row{0, false, true}, Row{0, true, false}, Row{1, false, false}, Row{2, false, false},
+                  Row{5, false, false}}) {
         Cell(r.cell)->isBreaking = r.breaking;
-        EXPECT_EQ(Cell(r.cell)->IsAllowToPlace(), r.allowed) << "cell " << r.cell << " breaking " << r.breaking;
+        EXPECT_EQ(Cell(r.cell)->IsAllowToPlace(), r.allowed)
+            << "cell " << r.cell << " breaking " << r.breaking;
         Cell(r.cell)->isBreaking = false;
     }
 }
@@ -165,16 +168,17 @@ TEST_P(Snapping, SnapsToTheNearestRestAngleWithoutWrapAround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotation, Snapping,
-                         ::testing::Values(SnapCase{359, 300}, SnapCase{31, 60}, SnapCase{30, 0}, SnapCase{90, 60},
-                                           SnapCase{181, 180}, SnapCase{330, 300}, SnapCase{0, 0}));
+                         ::testing::Values(SnapCase{359, 300}, SnapCase{31, 60}, SnapCase{30, 0},
+                                           SnapCase{90, 60}, SnapCase{181, 180}, SnapCase{330, 300},
+                                           SnapCase{0, 0}));
 
 struct SwipeCase {
     const char* name;
-    float y;          // start and end height, as a fraction of the screen from the top
-    int direction;    // +1 to the right, -1 to the left
+    float y;        // start and end height, as a fraction of the screen from the top
+    int direction;  // +1 to the right, -1 to the left
     bool rotates;
-    float turnSign;   // +1 the angle grows (rotate left), -1 it shrinks
-    int rest;         // after the release
+    float turnSign;  // +1 the angle grows (rotate left), -1 it shrinks
+    int rest;        // after the release
 };
 
 class Swiping : public BoardScreen, public ::testing::WithParamInterface<SwipeCase> {};
@@ -182,7 +186,8 @@ class Swiping : public BoardScreen, public ::testing::WithParamInterface<SwipeCa
 TEST_P(Swiping, OnlyThePlayBandTurnsTheBoard) {
     const SwipeCase& c = GetParam();
     Counter rotations(GameEventType::OnMapRotate);
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     engine::Vec2 p{c.direction > 0 ? 0.15f * w : 0.85f * w, c.y * h};
     input().PointerDown(0, p);
     Frames(1);
@@ -225,7 +230,8 @@ TEST_F(BoardScreen, CameraAndWaitingAreaFollowTheRestAngle) {
     l->FixPiecesPosition(60);
     Frames(20);
     EXPECT_NEAR(l->tileContainer->object().localPosition().z, -8.0f - (6 - 4) * l->multiplyPiecePos, 1e-4f);
-    EXPECT_LT(l->tileContainer->object().localPosition().z, -8.0f) << "a deeper board pushes the stacks further down";
+    EXPECT_LT(l->tileContainer->object().localPosition().z, -8.0f)
+        << "a deeper board pushes the stacks further down";
     l->HidePieces();
     EXPECT_TRUE(l->pieceIsMoving);
     Frames(12);

@@ -83,23 +83,106 @@ TEST_P(Paying, TakesOneHeldBoosterOrItsCoinsAndLogsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boosters, Paying,
-    ::testing::Values(
-        PayCase{"HammerWithoutOneCostsTwentyFiveCoins", HammerMove(0), "b_1", 0, 30, true, 0, 5,
-                {"spend c_1 25 Hammer/Hammer", "receive b_1 1 PlayGame/GamePlay"}, WeeklyTarget::UseHammerXTimes},
-        PayCase{"HammerWithOneCostsTheBooster", HammerMove(0), "b_1", 1, 30, true, 0, 30, {"spend b_1 1 Hammer/Hammer"},
-                WeeklyTarget::UseHammerXTimes},
-        PayCase{"HammerWithTooFewCoinsIsNotArmed", HammerMove(0), "b_1", 0, 24, false, 0, 24, {}, WeeklyTarget::UseHammerXTimes},
-        PayCase{"SwapWithoutOneCostsFiftyCoins", SwapMove(0, 2), "b_2", 0, 60, true, 0, 10,
-                {"spend c_1 50 Swap/Swap", "receive b_2 1 PlayGame/PlayGame"}, WeeklyTarget::UseSwapXTimes},
-        PayCase{"SwapWithTwoCostsOne", SwapMove(0, 1), "b_2", 2, 60, true, 1, 60, {"spend b_2 1 Swap/Swap"},
-                WeeklyTarget::UseSwapXTimes},
-        PayCase{"SwapLetGoWhereItStartedIsFree", SwapMove(0, 0), "b_2", 0, 60, true, 0, 60, {}, WeeklyTarget::UseSwapXTimes},
-        PayCase{"SwapOfAnEmptyCellIsFree", SwapMove(2, 0), "b_2", 1, 0, true, 1, 0, {}, WeeklyTarget::UseSwapXTimes},
-        PayCase{"HammerOnAnEmptyCellIsFree", HammerMove(3), "b_1", 0, 30, true, 0, 30, {}, WeeklyTarget::UseHammerXTimes},
-        PayCase{"RerollWithoutOneCostsTenCoins", RerollMove(), "b_3", 0, 10, true, 0, 0,
-                {"spend c_1 10 Reroll/Reroll", "receive b_3 1 PlayGame/PlayGame"}, WeeklyTarget::UseRefreshXTimes},
-        PayCase{"RerollWithOneCostsTheBooster", RerollMove(), "b_3", 1, 0, true, 0, 0, {"spend b_3 1 Reroll/Reroll"},
-                WeeklyTarget::UseRefreshXTimes}),
+    ::testing::Values(PayCase{"HammerWithoutOneCostsTwentyFiveCoins",
+                              HammerMove(0),
+                              "b_1",
+                              0,
+                              30,
+                              true,
+                              0,
+                              5,
+                              {"spend c_1 25 Hammer/Hammer", "receive b_1 1 PlayGame/GamePlay"},
+                              WeeklyTarget::UseHammerXTimes},
+                      PayCase{"HammerWithOneCostsTheBooster",
+                              HammerMove(0),
+                              "b_1",
+                              1,
+                              30,
+                              true,
+                              0,
+                              30,
+                              {"spend b_1 1 Hammer/Hammer"},
+                              WeeklyTarget::UseHammerXTimes},
+                      PayCase{"HammerWithTooFewCoinsIsNotArmed",
+                              HammerMove(0),
+                              "b_1",
+                              0,
+                              24,
+                              false,
+                              0,
+                              24,
+                              {},
+                              WeeklyTarget::UseHammerXTimes},
+                      PayCase{"SwapWithoutOneCostsFiftyCoins",
+                              SwapMove(0, 2),
+                              "b_2",
+                              0,
+                              60,
+                              true,
+                              0,
+                              10,
+                              {"spend c_1 50 Swap/Swap", "receive b_2 1 PlayGame/PlayGame"},
+                              WeeklyTarget::UseSwapXTimes},
+                      PayCase{"SwapWithTwoCostsOne",
+                              SwapMove(0, 1),
+                              "b_2",
+                              2,
+                              60,
+                              true,
+                              1,
+                              60,
+                              {"spend b_2 1 Swap/Swap"},
+                              WeeklyTarget::UseSwapXTimes},
+                      PayCase{"SwapLetGoWhereItStartedIsFree",
+                              SwapMove(0, 0),
+                              "b_2",
+                              0,
+                              60,
+                              true,
+                              0,
+                              60,
+                              {},
+                              WeeklyTarget::UseSwapXTimes},
+                      PayCase{"SwapOfAnEmptyCellIsFree",
+                              SwapMove(2, 0),
+                              "b_2",
+                              1,
+                              0,
+                              true,
+                              1,
+                              0,
+                              {},
+                              WeeklyTarget::UseSwapXTimes},
+                      PayCase{"HammerOnAnEmptyCellIsFree",
+                              HammerMove(3),
+                              "b_1",
+                              0,
+                              30,
+                              true,
+                              0,
+                              30,
+                              {},
+                              WeeklyTarget::UseHammerXTimes},
+                      PayCase{"RerollWithoutOneCostsTenCoins",
+                              RerollMove(),
+                              "b_3",
+                              0,
+                              10,
+                              true,
+                              0,
+                              0,
+                              {"spend c_1 10 Reroll/Reroll", "receive b_3 1 PlayGame/PlayGame"},
+                              WeeklyTarget::UseRefreshXTimes},
+                      PayCase{"RerollWithOneCostsTheBooster",
+                              RerollMove(),
+                              "b_3",
+                              1,
+                              0,
+                              true,
+                              0,
+                              0,
+                              {"spend b_3 1 Reroll/Reroll"},
+                              WeeklyTarget::UseRefreshXTimes}),
     [](const ::testing::TestParamInfo<PayCase>& info) { return std::string(info.param.name); });
 
 // --- using -------------------------------------------------------------------------------------
@@ -147,7 +230,8 @@ TEST_F(PlayTest, ASwapWhoseNewNeighboursMatchStartsTransfersFromBothCellsTheStar
         return 0;
     });
     ASSERT_NO_FATAL_FAILURE(Play(SwapMove(1, 2)));
-    EXPECT_EQ(queued, (std::vector<std::pair<int, int>>{{1, 0}, {2, 3}})) << "the starting cell looked around first";
+    EXPECT_EQ(queued, (std::vector<std::pair<int, int>>{{1, 0}, {2, 3}}))
+        << "the starting cell looked around first";
     std::vector<std::string> log;
     for (const auto& e : session->Events())
         if (e["event"] == "swap" || e["event"] == "transfer")
@@ -191,7 +275,8 @@ TEST_F(PlayTest, ASwapLetGoOverItsOwnCellPutsTheStackBackAndDisarms) {
 }
 
 TEST_F(PlayTest, TheRerollReplacesAllThreeWaitingStacksEvenUnusedOnes) {
-    ASSERT_NO_FATAL_FAILURE(Start(R"({"board": {"cells": [{}, {}, {}, {}, {}, {}]}, "stacks": ["0 1 1", "1 2 2", "2 3 3"]})"));
+    ASSERT_NO_FATAL_FAILURE(
+        Start(R"({"board": {"cells": [{}, {}, {}, {}, {}, {}]}, "stacks": ["0 1 1", "1 2 2", "2 3 3"]})"));
     ASSERT_NO_FATAL_FAILURE(Play(PlaceMove(1, 0)));
     LevelControl* l = session->level();
     auto slot = [&](int k) -> Tile* {
@@ -264,14 +349,15 @@ TEST_P(BoosterSounds, PlayOnlyForTheBoosterThatDidItsWork) {
         EXPECT_EQ(Count(sound), std::string(sound) == c.sound ? 1 : 0) << sound;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boosters, BoosterSounds,
-    ::testing::Values(SoundCase{"HammerSmashingAStack", HammerMove(0), "HammerBooster"},
-                      SoundCase{"HammerCancelledOnAnEmptyCell", HammerMove(3), ""},
-                      SoundCase{"SwapOfTwoStacks", SwapMove(0, 1), "SwapBooster"},
-                      SoundCase{"SwapLetGoWhereItStarted", SwapMove(0, 0), ""},
-                      SoundCase{"Reroll", RerollMove(), "RerollBooster"}),
-    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boosters, BoosterSounds,
+                         ::testing::Values(SoundCase{"HammerSmashingAStack", HammerMove(0), "HammerBooster"},
+                                           SoundCase{"HammerCancelledOnAnEmptyCell", HammerMove(3), ""},
+                                           SoundCase{"SwapOfTwoStacks", SwapMove(0, 1), "SwapBooster"},
+                                           SoundCase{"SwapLetGoWhereItStarted", SwapMove(0, 0), ""},
+                                           SoundCase{"Reroll", RerollMove(), "RerollBooster"}),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- a hammer on a stack being cleared ----------------------------------------------------------
 
@@ -369,7 +455,7 @@ struct UnlockCase {
 };
 
 class Unlocking : public LevelScreenTest, public ::testing::WithParamInterface<UnlockCase> {
-protected:
+  protected:
     void Open(int levelIndex) {
         world->scenes().Load("Game");
         store->gameData.LevelIndex = levelIndex;
@@ -415,7 +501,9 @@ TEST_P(Unlocking, TheBoostersLevelGivesTwoOfItOnceThroughThePopup) {
 INSTANTIATE_TEST_SUITE_P(Boosters, Unlocking,
                          ::testing::Values(UnlockCase{"b_1", "Hammer", 5}, UnlockCase{"b_2", "Swap", 8},
                                            UnlockCase{"b_3", "Reroll", 12}),
-                         [](const ::testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnlockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LevelScreenTest, NoUnlockPopupOnOtherLevelsOrAfterTheLessonWasDone) {
     struct Row {
@@ -456,15 +544,19 @@ TEST(BoosterTable, ThePackagedTableNamesTheThreeBoostersAtTheCoinsTheyCharge) {
         EXPECT_EQ(table[i].id, rows[i].key);
         EXPECT_EQ(table[i].bName, rows[i].name);
         EXPECT_EQ(table[i].price, (ItemValue{"c_1", rows[i].coins}));
-        EXPECT_EQ(table[i].levelUnlock, rows[i].level) << "the level its lesson is on (content/Data/README.md)";
+        EXPECT_EQ(table[i].levelUnlock, rows[i].level)
+            << "the level its lesson is on (content/Data/README.md)";
         EXPECT_FALSE(table[i].description.empty());
     }
 }
 
 TEST(BoosterTable, TheCheckFindsWhatWouldBreakABooster) {
-    const std::string hammer = R"({"bName": "Hammer", "id": "b_1", "description": "d", "price": {"id": "c_1", "number": 25}, "levelUnlock": 5})";
-    const std::string swap = R"({"bName": "Swap", "id": "b_2", "description": "d", "price": {"id": "c_1", "number": 50}, "levelUnlock": 8})";
-    const std::string reroll = R"({"bName": "Reroll", "id": "b_3", "description": "d", "price": {"id": "c_1", "number": 10}, "levelUnlock": 12})";
+    const std::string hammer =
+        R"({"bName": "Hammer", "id": "b_1", "description": "d", "price": {"id": "c_1", "number": 25}, "levelUnlock": 5})";
+    const std::string swap =
+        R"({"bName": "Swap", "id": "b_2", "description": "d", "price": {"id": "c_1", "number": 50}, "levelUnlock": 8})";
+    const std::string reroll =
+        R"({"bName": "Reroll", "id": "b_3", "description": "d", "price": {"id": "c_1", "number": 10}, "levelUnlock": 12})";
     auto table = [](std::vector<std::string> entries) {
         std::string out = R"({"boosters": [)";
         for (std::size_t i = 0; i < entries.size(); ++i) out += (i ? ", " : "") + entries[i];
@@ -482,11 +574,13 @@ TEST(BoosterTable, TheCheckFindsWhatWouldBreakABooster) {
         {"[1, 2]", "no booster is offered"},
         {table({hammer, swap}), "\"b_3\" is listed 0 times"},
         {table({hammer, swap, reroll, hammer}), "\"b_1\" is listed 2 times"},
-        {table({with(hammer, "25", "20"), swap, reroll}), "\"b_1\" costs 20 c_1 but a use without one held charges 25 c_1"},
+        {table({with(hammer, "25", "20"), swap, reroll}),
+         "\"b_1\" costs 20 c_1 but a use without one held charges 25 c_1"},
         {table({hammer, with(swap, R"("id": "c_1")", R"("id": "c_5")"), reroll}), "\"b_2\" costs 50 c_5"},
         {table({hammer, swap, with(reroll, "12", "8")}), "\"b_2\" and \"b_3\" both unlock at level 8"},
         {table({hammer, swap, with(reroll, R"("description": "d", )", "")}), "booster 2 needs bName"},
-        {table({with(hammer, R"("levelUnlock": 5)", R"("levelUnlock": 0)"), swap, reroll}), "levelUnlock and the price are 1 or more"},
+        {table({with(hammer, R"("levelUnlock": 5)", R"("levelUnlock": 0)"), swap, reroll}),
+         "levelUnlock and the price are 1 or more"},
         {table({hammer, swap, reroll, with(reroll, "b_3", "b_9")}), "\"b_9\" is not a booster"},
     };
     for (const Row& r : rows) {
@@ -509,7 +603,8 @@ TEST(BoosterMoves, AreReadFromTheScenarioAndBadOnesNamed) {
         const char* moves;
         const char* fault;  // "" when it reads
     } rows[] = {
-        {R"([{"booster": "hammer", "cell": 1}, {"booster": "swap", "from": 0, "to": 2}, {"booster": "reroll"}, {"ad": 2}])", ""},
+        {R"([{"booster": "hammer", "cell": 1}, {"booster": "swap", "from": 0, "to": 2}, {"booster": "reroll"}, {"ad": 2}])",
+         ""},
         {R"([{"booster": "axe", "cell": 1}])", "\"hammer\", \"swap\" or \"reroll\""},
         {R"([{"booster": "hammer"}])", "needs \"cell\""},
         {R"([{"booster": "hammer", "cell": 9}])", "unknown cell 9"},
@@ -522,7 +617,8 @@ TEST(BoosterMoves, AreReadFromTheScenarioAndBadOnesNamed) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.moves);
         std::string error;
-        auto s = ParseSimScenario(std::string(R"({"board": {"cells": [{}, {}, {}]}, "moves": )") + r.moves + "}", &error);
+        auto s = ParseSimScenario(
+            std::string(R"({"board": {"cells": [{}, {}, {}]}, "moves": )") + r.moves + "}", &error);
         if (!*r.fault) {
             ASSERT_TRUE(s) << error;
             ASSERT_EQ(s->moves.size(), 4u);

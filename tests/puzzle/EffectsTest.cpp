@@ -21,7 +21,8 @@ std::unique_ptr<SimSession> Started(const char* json) {
 }
 
 // Cell 0 has two colours, the placed stack one: cell 0 gives its three pieces of colour 2.
-const char* kThreeFly = R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0]}]},
+const char* kThreeFly =
+    R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0]}]},
     "stacks": ["2"]})";
 
 // The pitches of the piece ticks the sound output was asked to play, in order.
@@ -50,7 +51,8 @@ TEST_F(TransferSound, TransferredPiecesLandInOrderUprightEachPlayingItsTickAtARi
     // did not fly.
     std::vector<float> ticks = TransferTicks(*sounds);
     ASSERT_EQ(ticks.size(), 3u);
-    for (std::size_t k = 0; k < ticks.size(); ++k) EXPECT_NEAR(ticks[k], 1.0f + 0.1f * static_cast<float>(k), 1e-5f);
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        EXPECT_NEAR(ticks[k], 1.0f + 0.1f * static_cast<float>(k), 1e-5f);
     EXPECT_EQ(Ids(Cell(0)->tile), std::vector<int>{1});
 }
 
@@ -63,7 +65,8 @@ TEST_F(TransferSound, IsSilentWithSoundEffectsOff) {
 }
 
 TEST(Effects, CountLabelsShowTheHeadCountAboveTheStackAndHideWhenEmpty) {
-    auto session = Started(R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": []}, {"neighbors": []}]}})");
+    auto session =
+        Started(R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": []}, {"neighbors": []}]}})");
     Tile* tile = session->board()->Cell(0)->tile;
     ASSERT_TRUE(tile->countText);
     EXPECT_TRUE(tile->countText->visible);

@@ -15,8 +15,9 @@ using namespace puzzle_test;
 
 // Installs a scripted source for the scope.
 class Scripted {
-public:
-    explicit Scripted(std::initializer_list<int> ints) : source_(std::make_shared<engine::ScriptedRandom>(1)) {
+  public:
+    explicit Scripted(std::initializer_list<int> ints)
+        : source_(std::make_shared<engine::ScriptedRandom>(1)) {
         for (int v : ints) source_->PushInt(v);
         engine::Random::SetSource(source_);
     }
@@ -24,7 +25,7 @@ public:
     engine::ScriptedRandom& operator*() { return *source_; }
     engine::ScriptedRandom* operator->() { return source_.get(); }
 
-private:
+  private:
     std::shared_ptr<engine::ScriptedRandom> source_;
 };
 
@@ -50,9 +51,10 @@ TEST(Generator, TheNumberOfGroupsFollowsTheColumnRatio) {
         int draw;
         int groups;
     };
-    for (Row r : {Row{{0, 2, 3, 4}, false, 1, 1}, Row{{0, 2, 3, 4}, false, 2, 1}, Row{{0, 2, 3, 4}, false, 3, 2},
-                  Row{{0, 2, 3, 4}, false, 5, 2}, Row{{0, 2, 3, 4}, false, 6, 3}, Row{{0, 2, 3, 4}, false, 9, 3},
-                  Row{{0, 2, 3, 4}, true, 9, 1}, Row{{0, 1, 0, 0}, false, 1, 1}}) {
+    for (Row r :
+         {Row{{0, 2, 3, 4}, false, 1, 1}, Row{{0, 2, 3, 4}, false, 2, 1}, Row{{0, 2, 3, 4}, false, 3, 2},
+          Row{{0, 2, 3, 4}, false, 5, 2}, Row{{0, 2, 3, 4}, false, 6, 3}, Row{{0, 2, 3, 4}, false, 9, 3},
+          Row{{0, 2, 3, 4}, true, 9, 1}, Row{{0, 1, 0, 0}, false, 1, 1}}) {
         Scripted random({r.draw});
         EXPECT_EQ(TileGenerator::GetNumOfColor(r.ratio, r.nearlyFull), r.groups) << "draw " << r.draw;
     }
@@ -116,7 +118,8 @@ TEST(Generator, WithFullMatchingTheFirstColourComesFromTheBoardTops) {
     engine::Random::Seed(5);
     for (int i = 0; i < 500; ++i) {
         std::vector<int> excepts;
-        int c = TileGenerator::GetColorForHead(heads, {10, 10, 10, 10}, {0, 1, 2, 3}, excepts, MatchingRatio{100, 0});
+        int c = TileGenerator::GetColorForHead(heads, {10, 10, 10, 10}, {0, 1, 2, 3}, excepts,
+                                               MatchingRatio{100, 0});
         EXPECT_TRUE(c == 2 || c == 3) << c;
         EXPECT_TRUE(excepts.empty());
     }
@@ -154,7 +157,8 @@ TEST(Generator, ScriptedStacksGroupConsecutiveColours) {
         {"1 x", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Row& r : rows) EXPECT_EQ(TileGenerator::ConvertPieceDetail(r.text), r.groups) << '"' << r.text << '"';
+    for (const Row& r : rows)
+        EXPECT_EQ(TileGenerator::ConvertPieceDetail(r.text), r.groups) << '"' << r.text << '"';
 }
 
 TEST(Generator, ARerollStackHasOneColourFromTheConfiguredRange) {
@@ -187,11 +191,12 @@ TEST_P(NearlyFull, FewerThanThreeFreeCellsMakeSingleColourStacks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generator, NearlyFull,
-    ::testing::Values(
-        FreeCase{"TwoFreeCells", R"([{"pieces": [0]}, {"pieces": [1]}, {}, {}])", 1},
-        FreeCase{"ThreeFreeCells", R"([{"pieces": [0]}, {}, {}, {}])", 3},
-        // Closed empty cells count as free.
-        FreeCase{"ClosedEmptyCellsCountAsFree", R"([{"pieces": [0]}, {"type": "Ads"}, {"type": "Lock", "lockNumber": 5}, {}])", 3}),
+    ::testing::Values(FreeCase{"TwoFreeCells", R"([{"pieces": [0]}, {"pieces": [1]}, {}, {}])", 1},
+                      FreeCase{"ThreeFreeCells", R"([{"pieces": [0]}, {}, {}, {}])", 3},
+                      // Closed empty cells count as free.
+                      FreeCase{"ClosedEmptyCellsCountAsFree",
+                               R"([{"pieces": [0]}, {"type": "Ads"}, {"type": "Lock", "lockNumber": 5}, {}])",
+                               3}),
     [](const ::testing::TestParamInfo<FreeCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneratorTables, TablesWithNothingForTheScoreFallBackToUsableValues) {
@@ -229,7 +234,8 @@ TEST(GeneratorScripted, ScriptedStacksAreOfferedFirstAndTheRestIsRandom) {
     EXPECT_EQ(slots(), (std::vector<std::vector<int>>{{0, 0, 1}, {2, 2}, {3}}));
     EXPECT_EQ(session.level()->level.controlledGenPieces, (std::vector<std::string>{"1 1 1", "0"}));
     // Far apart, so nothing merges.
-    for (SimMove m : {SimMove{1, 0}, SimMove{2, 4}, SimMove{3, 8}}) ASSERT_TRUE(session.Apply(m, &error)) << error;
+    for (SimMove m : {SimMove{1, 0}, SimMove{2, 4}, SimMove{3, 8}})
+        ASSERT_TRUE(session.Apply(m, &error)) << error;
     std::vector<std::vector<int>> second = slots();
     EXPECT_EQ(second[0], (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(second[1], (std::vector<int>{0}));

@@ -13,7 +13,7 @@ using namespace puzzle_test;
 const std::string kLevel7 = ReadFile(fs::path(kFixtures) / "Level/Level 7.json");
 
 class LevelScreen : public LevelScreenTest {
-protected:
+  protected:
     void SetUp() override {
         LevelScreenTest::SetUp();
         CopyConfig(content.path());
@@ -130,15 +130,19 @@ TEST_P(PlatInfoPrefix, OnlyTheCommonPrefixIsRestored) {
     EXPECT_EQ(Cells(), GetParam().cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Restore, PlatInfoPrefix,
-    ::testing::Values(PrefixCase{"ShorterKeepsTheDesignBeyond", {"0 ", ""}, {{0}, {}, {}, {}, {2, 2}, {}, {}}},
-                      PrefixCase{"LongerIgnoresTheRest",
-                                 {"", "", "", "1 ", "", "", "", "3 ", "3 "},
-                                 {{}, {}, {}, {1}, {}, {}, {}}},
-                      PrefixCase{"TokensThatAreNotNumbersAreSkipped", {"0 x 1 ", "", "", "", "", "", ""},
-                                 {{0, 1}, {}, {}, {}, {}, {}, {}}}),
-    [](const ::testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Restore, PlatInfoPrefix,
+                         ::testing::Values(PrefixCase{"ShorterKeepsTheDesignBeyond",
+                                                      {"0 ", ""},
+                                                      {{0}, {}, {}, {}, {2, 2}, {}, {}}},
+                                           PrefixCase{"LongerIgnoresTheRest",
+                                                      {"", "", "", "1 ", "", "", "", "3 ", "3 "},
+                                                      {{}, {}, {}, {1}, {}, {}, {}}},
+                                           PrefixCase{"TokensThatAreNotNumbersAreSkipped",
+                                                      {"0 x 1 ", "", "", "", "", "", ""},
+                                                      {{0, 1}, {}, {}, {}, {}, {}, {}}}),
+                         [](const ::testing::TestParamInfo<PrefixCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ReviveCounter : public LevelScreen, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
@@ -167,12 +171,12 @@ TEST_F(LevelScreen, ALossCounterOfAnotherLevelStartsAgainAndResetsTheRevives) {
 // --- the post-game ring --------------------------------------------------------------------------
 
 class PostGame : public LevelScreenTest {
-protected:
+  protected:
     void SetUp() override {
         LevelScreenTest::SetUp();
-        const std::map<int, const char*> difficulty{{40, "Hard"}, {41, "Easy"},   {42, "Normal"}, {43, "Easy"},
-                                                    {44, "easy"}, {45, "Hard"},   {46, "Normal"}, {47, "Easy"},
-                                                    {49, "Normal"}};
+        const std::map<int, const char*> difficulty{{40, "Hard"},   {41, "Easy"}, {42, "Normal"},
+                                                    {43, "Easy"},   {44, "easy"}, {45, "Hard"},
+                                                    {46, "Normal"}, {47, "Easy"}, {49, "Normal"}};
         for (const auto& [n, text] : difficulty)
             WriteFile(content.path() / ("Data/AllData/Level " + std::to_string(n) + ".json"),
                       std::string("{\"levelDifficulty\": \"") + text + "\"}");

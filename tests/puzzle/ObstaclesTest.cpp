@@ -21,10 +21,14 @@ using namespace puzzle_test;
 // closed cell 6 and its neighbour lists, as JSON.
 std::string ThreeClears(const std::string& redOn2, const std::string& cell6, const std::string& near6) {
     return R"({"board": {"cells": [
-        {"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0)" + near6 + R"(]},
-        {"pieces": )" + redOn2 + R"(, "neighbors": [3]}, {"neighbors": [2)" + near6 + R"(]},
-        {"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [5]}, {"neighbors": [4)" + near6 + R"(]},
-        )" + cell6 + R"(, {}, {}, {}]},
+        {"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0)" +
+           near6 + R"(]},
+        {"pieces": )" +
+           redOn2 + R"(, "neighbors": [3]}, {"neighbors": [2)" + near6 + R"(]},
+        {"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [5]}, {"neighbors": [4)" +
+           near6 + R"(]},
+        )" +
+           cell6 + R"(, {}, {}, {}]},
         "targets": [{"target": "Score", "goalScore": 1000}, {"target": "OpenAllLocker", "goalScore": 5}],
         "stacks": ["2 2 2 2", "2 2 2 2", "2 2 2 2"],
         "moves": [{"stack": 1, "cell": 1}, {"stack": 2, "cell": 3}, {"stack": 3, "cell": 5}]})";
@@ -33,7 +37,8 @@ std::string ThreeClears(const std::string& redOn2, const std::string& cell6, con
 class Obstacles : public PlayTest {};
 
 TEST_F(Obstacles, AColourLockOfTwelveRedTakesTenThenOpensOnElevenAndIgnoresTheRest) {
-    Start(ThreeClears("[2, 2, 2, 2, 2, 2, 2]", R"({"type": "ColorLock", "lockNumber": 12, "requiredColor": 2, "neighbors": []})", ""));
+    Start(ThreeClears("[2, 2, 2, 2, 2, 2, 2]",
+                      R"({"type": "ColorLock", "lockNumber": 12, "requiredColor": 2, "neighbors": []})", ""));
     EXPECT_EQ(Label(6), "12");
     struct Step {
         int cleared;  // red pieces of the clear
@@ -58,7 +63,8 @@ TEST_F(Obstacles, AColourLockOfTwelveRedTakesTenThenOpensOnElevenAndIgnoresTheRe
         EXPECT_EQ(Progress(LevelTarget::OpenAllLocker), steps[i].opened);
     }
     EXPECT_EQ(Events("unlock").size(), 1u);
-    EXPECT_FALSE(Cell(6)->GetState(PlatType::ColorLock)->object().activeSelf()) << "the lock's body and icon are gone";
+    EXPECT_FALSE(Cell(6)->GetState(PlatType::ColorLock)->object().activeSelf())
+        << "the lock's body and icon are gone";
 }
 
 TEST_F(Obstacles, AColourLockCountsOnlyItsOwnColour) {
@@ -67,7 +73,8 @@ TEST_F(Obstacles, AColourLockCountsOnlyItsOwnColour) {
               "stacks": ["1 1 1 1"], "moves": [{"stack": 1, "cell": 1}]})");
     PlayAll();
     ASSERT_EQ(Events("clear").size(), 1u);
-    EXPECT_EQ(Cell(2)->lockNumber, 5) << "ten yellow cleared right beside it: a colour lock is no neighbour lock";
+    EXPECT_EQ(Cell(2)->lockNumber, 5)
+        << "ten yellow cleared right beside it: a colour lock is no neighbour lock";
     EXPECT_EQ(Cell(2)->platType, PlatType::ColorLock);
 }
 
@@ -96,7 +103,8 @@ TEST_F(Obstacles, AClearBesideTwoIceCellsCracksBothAndOpensTheOneAtOne) {
 }
 
 TEST_F(Obstacles, AWoodLockOfThreeShowsThreePlanksAndEachClearBesideItBreaksTheLastOneStanding) {
-    Start(ThreeClears("[2, 2, 2, 2, 2, 2]", R"({"type": "WoodLock", "lockNumber": 3, "neighbors": [1, 3, 5]})", ", 6"));
+    Start(ThreeClears("[2, 2, 2, 2, 2, 2]",
+                      R"({"type": "WoodLock", "lockNumber": 3, "neighbors": [1, 3, 5]})", ", 6"));
     auto* wood = dynamic_cast<PlatformWoodState*>(Cell(6)->GetState(PlatType::WoodLock));
     ASSERT_NE(wood, nullptr);
     auto shown = [&] {
@@ -161,13 +169,15 @@ TEST_F(Obstacles, AScoreLockSoundsAsItOpensAndItsRimStaysAQuarterSecond) {
 }
 
 TEST_F(Obstacles, ABrokenPlankFliesOffForItsFlightAndThenGoes) {
-    Start(ThreeClears("[2, 2, 2, 2, 2, 2]", R"({"type": "WoodLock", "lockNumber": 3, "neighbors": [1, 3, 5]})", ", 6"));
+    Start(ThreeClears("[2, 2, 2, 2, 2, 2]",
+                      R"({"type": "WoodLock", "lockNumber": 3, "neighbors": [1, 3, 5]})", ", 6"));
     auto* wood = dynamic_cast<PlatformWoodState*>(Cell(6)->GetState(PlatType::WoodLock));
     ASSERT_TRUE(wood && wood->woodAnim);
     EXPECT_FALSE(wood->woodAnim->activeSelf()) << "no flight before a break";
     std::string error;
     ASSERT_TRUE(session->Drop(moves[0], &error)) << error;
-    ASSERT_TRUE(StepUntil(*session, [&] { return Cell(6)->lockNumber == 2; })) << "the clear beside it breaks a plank";
+    ASSERT_TRUE(StepUntil(*session, [&] { return Cell(6)->lockNumber == 2; }))
+        << "the clear beside it breaks a plank";
     EXPECT_TRUE(wood->woodAnim->activeSelf()) << "the halves fly";
     EXPECT_EQ(Count("WoodBreak"), 1);
     session->RunSeconds(PlatformWoodState::FlySeconds - 0.05);
@@ -191,8 +201,9 @@ class Openings : public PlayTest, public ::testing::WithParamInterface<OpenCase>
 
 TEST_P(Openings, CreditTheLockTargetsOnceExceptByVideo) {
     const OpenCase& c = GetParam();
-    std::string json = R"({"board": {"cells": [{"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0, 2]}, )" +
-                       std::string(c.cell) + R"(, {}, {}]},
+    std::string json =
+        R"({"board": {"cells": [{"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0, 2]}, )" +
+        std::string(c.cell) + R"(, {}, {}]},
         "targets": [{"target": "Score", "goalScore": 1000}, {"target": "OpenLocker", "goalScore": 3, "additionalRequirement": 0},
                     {"target": "OpenAllLocker", "goalScore": 3}],
         "stacks": ["2 2 2 2"], "moves": [{"stack": 1, "cell": 1}]})";
@@ -203,7 +214,8 @@ TEST_P(Openings, CreditTheLockTargetsOnceExceptByVideo) {
     EXPECT_EQ(Events("unlock").size(), 1u);
     EXPECT_EQ(Progress(LevelTarget::OpenLocker), c.credited);
     EXPECT_EQ(Progress(LevelTarget::OpenAllLocker), c.credited);
-    EXPECT_EQ(session->board()->GetUnlockedPlatformData(), std::vector<int>{2}) << "saved as opened either way";
+    EXPECT_EQ(session->board()->GetUnlockedPlatformData(), std::vector<int>{2})
+        << "saved as opened either way";
     session->RunSeconds(PlatformWoodState::FlySeconds + 0.1);  // wood sounds once its halves have landed
     for (const char* sound : {"UnlockPlatform", "ClearWoodBlock", "ClearIceBlock"})
         EXPECT_EQ(Count(sound), std::string(sound) == c.sound ? 1 : 0) << sound;
@@ -211,17 +223,23 @@ TEST_P(Openings, CreditTheLockTargetsOnceExceptByVideo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, Openings,
-    ::testing::Values(OpenCase{"ScoreLock", R"({"type": "Lock", "lockNumber": 5, "neighbors": [1]})", false, 1, "UnlockPlatform"},
-                      OpenCase{"ColourLock", R"({"type": "ColorLock", "lockNumber": 10, "requiredColor": 2, "neighbors": [1]})", false, 1,
-                               "UnlockPlatform"},
-                      OpenCase{"Wood", R"({"type": "WoodLock", "lockNumber": 1, "neighbors": [1]})", false, 1, "ClearWoodBlock"},
-                      OpenCase{"Ice", R"({"type": "IceLock", "lockNumber": 1, "neighbors": [1]})", false, 1, "ClearIceBlock"},
-                      OpenCase{"Rainbow", R"({"type": "RainbowLock", "lockNumber": 1, "neighbors": [1]})", false, 1, ""},
-                      OpenCase{"AdCellByVideo", R"({"type": "Ads", "neighbors": [1]})", true, 0, "UnlockPlatform"}),
+    ::testing::Values(
+        OpenCase{"ScoreLock", R"({"type": "Lock", "lockNumber": 5, "neighbors": [1]})", false, 1,
+                 "UnlockPlatform"},
+        OpenCase{"ColourLock",
+                 R"({"type": "ColorLock", "lockNumber": 10, "requiredColor": 2, "neighbors": [1]})", false, 1,
+                 "UnlockPlatform"},
+        OpenCase{"Wood", R"({"type": "WoodLock", "lockNumber": 1, "neighbors": [1]})", false, 1,
+                 "ClearWoodBlock"},
+        OpenCase{"Ice", R"({"type": "IceLock", "lockNumber": 1, "neighbors": [1]})", false, 1,
+                 "ClearIceBlock"},
+        OpenCase{"Rainbow", R"({"type": "RainbowLock", "lockNumber": 1, "neighbors": [1]})", false, 1, ""},
+        OpenCase{"AdCellByVideo", R"({"type": "Ads", "neighbors": [1]})", true, 0, "UnlockPlatform"}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Obstacles, AnAdCellWithoutAVideoStaysClosed) {
-    Start(R"({"board": {"cells": [{"type": "Ads"}, {}, {}]}, "moves": [{"ad": 0}]})", hexstack::app::SimulatedSimAds(0.0));
+    Start(R"({"board": {"cells": [{"type": "Ads"}, {}, {}]}, "moves": [{"ad": 0}]})",
+          hexstack::app::SimulatedSimAds(0.0));
     std::string error;
     EXPECT_FALSE(session->Apply(moves[0], &error));
     EXPECT_NE(error.find("no rewarded video was shown"), std::string::npos) << error;
@@ -233,7 +251,9 @@ TEST_F(Obstacles, AnAdCellWithoutAVideoStaysClosed) {
 TEST_F(Obstacles, AnAdCellTappedWhileABoosterIsArmedOffersNoVideo) {
     SimAds ads = hexstack::app::SimulatedSimAds();
     // The video move that follows makes the run start its ad services; it is not played.
-    Start(R"({"board": {"cells": [{"type": "Ads"}, {"pieces": [1]}, {}]}, "moves": [{"booster": "hammer", "cell": 0}, {"ad": 0}]})", ads);
+    Start(
+        R"({"board": {"cells": [{"type": "Ads"}, {"pieces": [1]}, {}]}, "moves": [{"booster": "hammer", "cell": 0}, {"ad": 0}]})",
+        ads);
     ASSERT_NO_FATAL_FAILURE(Play(moves[0]));
     EXPECT_FALSE(ads.card()) << "no video on screen";
     EXPECT_EQ(Events("cancel").size(), 1u) << "the hammer took the tap and disarmed";
@@ -247,10 +267,12 @@ TEST(AdCellExample, GivesItsDocumentedOutput) {
     const std::string base = kFixtures + "/sim/ad-cell";
     TempDir dir;
     const std::string out = (dir.path() / "out.json").string();
-    const std::string command = std::string("\"") + HEXSTACK_BINARY + "\" sim \"" + base + ".json\" > \"" + out + "\" 2> /dev/null";
+    const std::string command =
+        std::string("\"") + HEXSTACK_BINARY + "\" sim \"" + base + ".json\" > \"" + out + "\" 2> /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(nlohmann::json::parse(ReadFile(out)), nlohmann::json::parse(ReadFile(base + ".out.json")));
-    EXPECT_NE(ReadFile(std::string(HEXSTACK_SOURCE_DIR) + "/docs/sim.md").find("ad-cell.json"), std::string::npos);
+    EXPECT_NE(ReadFile(std::string(HEXSTACK_SOURCE_DIR) + "/docs/sim.md").find("ad-cell.json"),
+              std::string::npos);
 }
 
 // A hammer or a swap pressed on a closed empty cell disarms the booster; the cell stays closed.
@@ -264,7 +286,8 @@ class ClosedTaps : public PlayTest, public ::testing::WithParamInterface<ClosedT
 
 TEST_P(ClosedTaps, CancelTheBoosterAndLeaveTheCellClosed) {
     const ClosedTap& c = GetParam();
-    Start(R"({"board": {"cells": [)" + std::string(c.cell) + R"(, {"pieces": [1, 1]}, {}]}, "moves": [)" + c.move + "]}");
+    Start(R"({"board": {"cells": [)" + std::string(c.cell) + R"(, {"pieces": [1, 1]}, {}]}, "moves": [)" +
+          c.move + "]}");
     PlatType before = Cell(0)->platType;
     int lockBefore = Cell(0)->lockNumber;
     PlayAll();
@@ -283,15 +306,21 @@ TEST_P(ClosedTaps, CancelTheBoosterAndLeaveTheCellClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, ClosedTaps,
-    ::testing::Values(ClosedTap{"HammerOnAScoreLock", R"({"type": "Lock", "lockNumber": 50})", R"({"booster": "hammer", "cell": 0})"},
-                      ClosedTap{"HammerOnAColourLock", R"({"type": "ColorLock", "lockNumber": 10, "requiredColor": 1})",
-                                R"({"booster": "hammer", "cell": 0})"},
-                      ClosedTap{"HammerOnWood", R"({"type": "WoodLock", "lockNumber": 2})", R"({"booster": "hammer", "cell": 0})"},
-                      ClosedTap{"HammerOnIce", R"({"type": "IceLock", "lockNumber": 2})", R"({"booster": "hammer", "cell": 0})"},
-                      ClosedTap{"HammerOnAnAdCell", R"({"type": "Ads"})", R"({"booster": "hammer", "cell": 0})"},
-                      ClosedTap{"SwapFromAScoreLock", R"({"type": "Lock", "lockNumber": 50})", R"({"booster": "swap", "from": 0, "to": 2})"},
-                      ClosedTap{"SwapFromWood", R"({"type": "WoodLock", "lockNumber": 2})", R"({"booster": "swap", "from": 0, "to": 2})"},
-                      ClosedTap{"SwapFromAnAdCell", R"({"type": "Ads"})", R"({"booster": "swap", "from": 0, "to": 2})"}),
+    ::testing::Values(
+        ClosedTap{"HammerOnAScoreLock", R"({"type": "Lock", "lockNumber": 50})",
+                  R"({"booster": "hammer", "cell": 0})"},
+        ClosedTap{"HammerOnAColourLock", R"({"type": "ColorLock", "lockNumber": 10, "requiredColor": 1})",
+                  R"({"booster": "hammer", "cell": 0})"},
+        ClosedTap{"HammerOnWood", R"({"type": "WoodLock", "lockNumber": 2})",
+                  R"({"booster": "hammer", "cell": 0})"},
+        ClosedTap{"HammerOnIce", R"({"type": "IceLock", "lockNumber": 2})",
+                  R"({"booster": "hammer", "cell": 0})"},
+        ClosedTap{"HammerOnAnAdCell", R"({"type": "Ads"})", R"({"booster": "hammer", "cell": 0})"},
+        ClosedTap{"SwapFromAScoreLock", R"({"type": "Lock", "lockNumber": 50})",
+                  R"({"booster": "swap", "from": 0, "to": 2})"},
+        ClosedTap{"SwapFromWood", R"({"type": "WoodLock", "lockNumber": 2})",
+                  R"({"booster": "swap", "from": 0, "to": 2})"},
+        ClosedTap{"SwapFromAnAdCell", R"({"type": "Ads"})", R"({"booster": "swap", "from": 0, "to": 2})"}),
     [](const ::testing::TestParamInfo<ClosedTap>& info) { return std::string(info.param.name); });
 
 // --- restoring ---------------------------------------------------------------------------------
@@ -324,7 +353,8 @@ TEST_F(RestoredLocks, AScoreOfSixtyOpensEveryScoreLockBelowSixtyAndCoversShowThe
         EXPECT_EQ(Cell(r.cell)->platType, r.type);
     }
     EXPECT_EQ(board()->GetUnlockedPlatformData(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(game()->levelWinCondition[1].second, 2) << "the two opened now are credited on the saved progress";
+    EXPECT_EQ(game()->levelWinCondition[1].second, 2)
+        << "the two opened now are credited on the saved progress";
 
     auto* wood = dynamic_cast<PlatformWoodState*>(Cell(4)->GetState(PlatType::WoodLock));
     auto* ice = dynamic_cast<PlatformIceState*>(Cell(5)->GetState(PlatType::IceLock));
@@ -360,10 +390,10 @@ TEST_F(RestoredLocks, ADamagedEntryIsSkippedAloneAndTheScoreLocksStillOpen) {
         PlatType type;
         int lockNumber;
     } rows[] = {
-        {0, PlatType::Open, 30},      // below the score: opened after the restore
-        {1, PlatType::Open, 45},      // saved below the score after the damaged entries: restored, so opened
-        {2, PlatType::WoodLock, 1},   // its valid entry applies
-        {3, PlatType::IceLock, 3},    // its only entry was damaged: the designed counter stays
+        {0, PlatType::Open, 30},     // below the score: opened after the restore
+        {1, PlatType::Open, 45},     // saved below the score after the damaged entries: restored, so opened
+        {2, PlatType::WoodLock, 1},  // its valid entry applies
+        {3, PlatType::IceLock, 3},   // its only entry was damaged: the designed counter stays
         {4, PlatType::Lock, 70},
     };
     for (const Row& r : rows) {
@@ -373,7 +403,8 @@ TEST_F(RestoredLocks, ADamagedEntryIsSkippedAloneAndTheScoreLocksStillOpen) {
     }
     EXPECT_EQ(board()->GetUnlockedPlatformData(), (std::vector<int>{0, 1}));
     for (const char* bad : {"\"2_x\"", "\"oops\"", "\"3_\"", "\"_5\""})
-        EXPECT_EQ(engine::Log::Count(std::string("locker entry ") + bad, engine::LogLevel::Warning), 1) << bad;
+        EXPECT_EQ(engine::Log::Count(std::string("locker entry ") + bad, engine::LogLevel::Warning), 1)
+            << bad;
 }
 
 }  // namespace

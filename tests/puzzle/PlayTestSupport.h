@@ -18,11 +18,11 @@ namespace puzzle_test {
 
 // Every resource record made while it lives: "spend c_1 25 Hammer/Hammer", "receive b_1 1 PlayGame/GamePlay".
 class ResourceLogs {
-public:
+  public:
     ResourceLogs() {
         id_ = TrackingController::ResourceRecords().Add([this](const TrackingController::ResourceRecord& r) {
-            lines.push_back(std::string(r.spend ? "spend " : "receive ") + r.item.id + " " + std::to_string(r.item.number) +
-                            " " + r.source + "/" + r.sourceDetail);
+            lines.push_back(std::string(r.spend ? "spend " : "receive ") + r.item.id + " " +
+                            std::to_string(r.item.number) + " " + r.source + "/" + r.sourceDetail);
         });
     }
     ~ResourceLogs() { TrackingController::ResourceRecords().Remove(id_); }
@@ -30,12 +30,12 @@ public:
     ResourceLogs& operator=(const ResourceLogs&) = delete;
     std::vector<std::string> lines;
 
-private:
+  private:
     int id_ = 0;
 };
 
 class PlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Paths::SetPersistentDataPath(data.path().string());
         engine::Prefs::ResetForTests();
@@ -88,7 +88,9 @@ protected:
             if (condition.target == target) return progress;
         return -1;
     }
-    std::vector<nlohmann::ordered_json> Events(const std::string& kind) const { return EventsOf(session->Events(), kind); }
+    std::vector<nlohmann::ordered_json> Events(const std::string& kind) const {
+        return EventsOf(session->Events(), kind);
+    }
 
     TempDir data;
     std::shared_ptr<platform::RecordingAudioOutput> sounds;
@@ -96,10 +98,20 @@ protected:
     std::vector<SimMove> moves;
 };
 
-inline SimMove PlaceMove(int stack, int cell) { return SimMove{stack, cell}; }
-inline SimMove HammerMove(int cell) { return SimMove{0, cell, SimMove::Kind::Hammer}; }
-inline SimMove SwapMove(int from, int to) { return SimMove{0, from, SimMove::Kind::Swap, to}; }
-inline SimMove RerollMove() { return SimMove{0, 0, SimMove::Kind::Reroll}; }
-inline SimMove AdMove(int cell) { return SimMove{0, cell, SimMove::Kind::Ad}; }
+inline SimMove PlaceMove(int stack, int cell) {
+    return SimMove{stack, cell};
+}
+inline SimMove HammerMove(int cell) {
+    return SimMove{0, cell, SimMove::Kind::Hammer};
+}
+inline SimMove SwapMove(int from, int to) {
+    return SimMove{0, from, SimMove::Kind::Swap, to};
+}
+inline SimMove RerollMove() {
+    return SimMove{0, 0, SimMove::Kind::Reroll};
+}
+inline SimMove AdMove(int cell) {
+    return SimMove{0, cell, SimMove::Kind::Ad};
+}
 
 }  // namespace puzzle_test

@@ -48,7 +48,8 @@ class RandomPlay : public ::testing::TestWithParam<int> {};
 TEST_P(RandomPlay, KeepsItsInvariantsOnEveryPackagedLevel) {
     const int level = GetParam();
     for (int seed = 1; seed <= SeedsPerLevel(); ++seed) {
-        std::string json = "{\"level\": " + std::to_string(level) + ", \"seed\": " + std::to_string(seed) + "}";
+        std::string json =
+            "{\"level\": " + std::to_string(level) + ", \"seed\": " + std::to_string(seed) + "}";
         SimSession session(Scenario(json));
         std::string error;
         ASSERT_TRUE(session.Start(&error)) << "level " << level << ": " << error;
@@ -56,19 +57,21 @@ TEST_P(RandomPlay, KeepsItsInvariantsOnEveryPackagedLevel) {
         int moves = 0;
         for (; moves < 200 && !session.Ended(); ++moves) {
             std::vector<SimMove> legal = session.LegalMoves();
-            ASSERT_FALSE(legal.empty()) << "level " << level << " seed " << seed << ": nothing to play but not ended";
+            ASSERT_FALSE(legal.empty())
+                << "level " << level << " seed " << seed << ": nothing to play but not ended";
             SimMove m = legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(pick)];
             ASSERT_TRUE(session.Apply(m, &error)) << "level " << level << " seed " << seed << ": " << error;
             // At rest within a bound well below the simulator's own limit.
             EXPECT_LT(session.lastSettleFrames(), 60 * 60) << "level " << level << " seed " << seed;
-            CheckInvariants(session, "level " + std::to_string(level) + " seed " + std::to_string(seed) + " move " +
-                                         std::to_string(moves + 1));
+            CheckInvariants(session, "level " + std::to_string(level) + " seed " + std::to_string(seed) +
+                                         " move " + std::to_string(moves + 1));
             if (::testing::Test::HasFailure()) return;
         }
         EXPECT_TRUE(session.Ended() || moves == 200);
         if (std::getenv("HEXSTACK_PROPERTY_VERBOSE"))
             std::printf("level %d seed %d: %s after %d moves, score %d, %d cleared\n", level, seed,
-                        session.Result().c_str(), moves, session.game()->GetCurrentScore(), session.clearedPieces);
+                        session.Result().c_str(), moves, session.game()->GetCurrentScore(),
+                        session.clearedPieces);
     }
 }
 
@@ -79,6 +82,8 @@ std::vector<int> PackagedLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RandomPlay, ::testing::ValuesIn(PackagedLevels()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -32,7 +33,6 @@
 #include "puzzle/Tile.h"
 #include "shell/MessageManager.h"
 #include "shell/Scenes.h"
-#include "engine/Files.h"
 
 namespace puzzle_test {
 
@@ -48,7 +48,8 @@ using TempDir = testing_support::TempDir;
 
 // The colour list and generator configuration of the packaged content, plus whatever a test adds.
 inline void CopyConfig(const fs::path& to) {
-    for (const char* name : {"Json/ColorData.json", "Json/GameConfig.json", "Json/DefaultChangeTitleColorNum.json"})
+    for (const char* name :
+         {"Json/ColorData.json", "Json/GameConfig.json", "Json/DefaultChangeTitleColorNum.json"})
         WriteFile(to / name, ReadFile(fs::path(kContent) / name));
 }
 
@@ -65,7 +66,8 @@ inline ::testing::AssertionResult StackIsSound(const Tile* tile) {
     std::map<int, int> counted;
     std::vector<int> ids = Ids(tile);
     for (int id : ids) ++counted[id];
-    if (counted != tile->ColorIDs) return ::testing::AssertionFailure() << "colour counts do not match the pieces";
+    if (counted != tile->ColorIDs)
+        return ::testing::AssertionFailure() << "colour counts do not match the pieces";
     std::vector<int> seen;
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (i == 0 || ids[i] != ids[i - 1]) {
@@ -79,7 +81,7 @@ inline ::testing::AssertionResult StackIsSound(const Tile* tile) {
 // A level screen ("Game") on a fresh world with its own data folder. The store is created only
 // when a test asks for it (after writing the save it wants).
 class LevelScreenTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
@@ -141,7 +143,8 @@ inline SimScenario Scenario(const std::string& json) {
 }
 
 // Events of one kind from a simulator log.
-inline std::vector<nlohmann::ordered_json> EventsOf(const nlohmann::ordered_json& events, const std::string& kind) {
+inline std::vector<nlohmann::ordered_json> EventsOf(const nlohmann::ordered_json& events,
+                                                    const std::string& kind) {
     std::vector<nlohmann::ordered_json> out;
     for (const auto& e : events)
         if (e["event"] == kind) out.push_back(e);

@@ -3,8 +3,8 @@
 // line.
 #include <gtest/gtest.h>
 
-#include "puzzle/Sim.h"
 #include "puzzle/PuzzleTestSupport.h"
+#include "puzzle/Sim.h"
 
 namespace {
 
@@ -18,12 +18,14 @@ std::vector<std::string> Lines(const Json& events) {
     for (const auto& e : events) {
         const std::string kind = e["event"];
         if (kind == "place")
-            out.push_back("place " + std::to_string(e["stack"].get<int>()) + "@" + std::to_string(e["cell"].get<int>()));
+            out.push_back("place " + std::to_string(e["stack"].get<int>()) + "@" +
+                          std::to_string(e["cell"].get<int>()));
         else if (kind == "transfer" || kind == "dropped")
-            out.push_back(kind + " " + std::to_string(e["from"].get<int>()) + ">" + std::to_string(e["to"].get<int>()) + " x" +
-                          std::to_string(e["amount"].get<int>()));
+            out.push_back(kind + " " + std::to_string(e["from"].get<int>()) + ">" +
+                          std::to_string(e["to"].get<int>()) + " x" + std::to_string(e["amount"].get<int>()));
         else if (kind == "clear")
-            out.push_back("clear " + std::to_string(e["cell"].get<int>()) + " c" + std::to_string(e["color"].get<int>()) + " x" +
+            out.push_back("clear " + std::to_string(e["cell"].get<int>()) + " c" +
+                          std::to_string(e["color"].get<int>()) + " x" +
                           std::to_string(e["amount"].get<int>()));
         else if (kind == "end") {
             out.push_back("end " + e["result"].get<std::string>());
@@ -67,79 +69,144 @@ TEST_P(Resolution, PlaysAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Board, Resolution,
     ::testing::Values(
-        Case{"NoMatchingNeighbourMovesNothingAndChecksOnce",
-             R"({"board": {"cells": [{"pieces": [0, 0], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
+        Case{
+            "NoMatchingNeighbourMovesNothingAndChecksOnce",
+            R"({"board": {"cells": [{"pieces": [0, 0], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
                  "stacks": ["1 1"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1"}, "playing", 0, 1, 1},
-        Case{"TopsOfSixAndFourMergeIntoTenAndClearAfterTheTransfers",
-             R"({"board": {"cells": [{"pieces": [1, 2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
+            {"place 1@1"},
+            "playing",
+            0,
+            1,
+            1},
+        Case{
+            "TopsOfSixAndFourMergeIntoTenAndClearAfterTheTransfers",
+            R"({"board": {"cells": [{"pieces": [1, 2, 2, 2, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
                  "stacks": ["3 2 2 2 2"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "transfer 0>1 x6", "clear 1 c2 x10"}, "playing", 10, -1, -1},
+            {"place 1@1", "transfer 0>1 x6", "clear 1 c2 x10"},
+            "playing",
+            10,
+            -1,
+            -1},
         Case{"ACellWithFourMatchingNeighboursMovesNothingItself",
              R"({"board": {"cells": [{"neighbors": [1, 2, 3, 4, 5]},
                  {"pieces": [1, 0], "neighbors": [0]}, {"pieces": [2, 0], "neighbors": [0]},
                  {"pieces": [3, 0], "neighbors": [0]}, {"pieces": [1, 0], "neighbors": [0]}, {"neighbors": [0]}]},
                  "stacks": ["0"], "moves": [{"stack": 1, "cell": 0}]})",
-             {"place 1@0"}, "playing", 0, 1, 1},
+             {"place 1@0"},
+             "playing",
+             0,
+             1,
+             1},
         Case{"ACellWithThreeMatchingNeighboursTakesFromTheFirst",
              R"({"board": {"cells": [{"neighbors": [1, 2, 3, 5]},
                  {"pieces": [1, 0], "neighbors": [0]}, {"pieces": [2, 0], "neighbors": [0]},
                  {"pieces": [3, 0], "neighbors": [0]}, {"neighbors": []}, {"neighbors": [0]}]},
                  "stacks": ["0"], "moves": [{"stack": 1, "cell": 0}]})",
-             {"place 1@0", "transfer 1>0 x1", "transfer 2>0 x1", "transfer 3>0 x1"}, "playing", 0, -1, -1},
-        Case{"MoveSingleGivesFromTheStackWithMoreColours",
-             R"({"board": {"cells": [{"pieces": [2], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
+             {"place 1@0", "transfer 1>0 x1", "transfer 2>0 x1", "transfer 3>0 x1"},
+             "playing",
+             0,
+             -1,
+             -1},
+        Case{
+            "MoveSingleGivesFromTheStackWithMoreColours",
+            R"({"board": {"cells": [{"pieces": [2], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
                  "stacks": ["1 3 2"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "transfer 1>0 x1"}, "playing", 0, -1, -1},
-        Case{"MoveSingleTieTheNeighbourGivesToTheExaminedCell",
-             R"({"board": {"cells": [{"pieces": [3, 2], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
+            {"place 1@1", "transfer 1>0 x1"},
+            "playing",
+            0,
+            -1,
+            -1},
+        Case{
+            "MoveSingleTieTheNeighbourGivesToTheExaminedCell",
+            R"({"board": {"cells": [{"pieces": [3, 2], "neighbors": [1]}, {"neighbors": [0, 2]}, {"neighbors": [1]}]},
                  "stacks": ["1 2"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "transfer 0>1 x1"}, "playing", 0, -1, -1},
+            {"place 1@1", "transfer 0>1 x1"},
+            "playing",
+            0,
+            -1,
+            -1},
         Case{"MoveDoubleExaminedCellFewestColoursTheFirstNeighbourGives",
              R"({"board": {"cells": [{"neighbors": [1, 2, 3]}, {"pieces": [1, 2], "neighbors": [0]},
                  {"pieces": [3, 2], "neighbors": [0]}, {"neighbors": [0]}]},
                  "stacks": ["2"], "moves": [{"stack": 1, "cell": 0}]})",
-             {"place 1@0", "transfer 1>0 x1", "transfer 2>0 x1"}, "playing", 0, -1, -1},
+             {"place 1@0", "transfer 1>0 x1", "transfer 2>0 x1"},
+             "playing",
+             0,
+             -1,
+             -1},
         Case{"MoveDoubleFirstNeighbourFewestColoursTheSecondGives",
              R"({"board": {"cells": [{"neighbors": [1, 2, 3]}, {"pieces": [2], "neighbors": [0]},
                  {"pieces": [1, 2], "neighbors": [0]}, {"neighbors": [0]}]},
                  "stacks": ["1 3 2"], "moves": [{"stack": 1, "cell": 0}]})",
-             {"place 1@0", "transfer 2>0 x1", "transfer 0>1 x2"}, "playing", 0, -1, -1},
+             {"place 1@0", "transfer 2>0 x1", "transfer 0>1 x2"},
+             "playing",
+             0,
+             -1,
+             -1},
         Case{"MoveDoubleOtherwiseTheFirstNeighbourGives",
              R"({"board": {"cells": [{"neighbors": [1, 2, 3]}, {"pieces": [1, 2], "neighbors": [0]},
                  {"pieces": [2], "neighbors": [0]}, {"neighbors": [0]}]},
                  "stacks": ["1 3 2"], "moves": [{"stack": 1, "cell": 0}]})",
-             {"place 1@0", "transfer 1>0 x1", "transfer 0>2 x2"}, "playing", 0, -1, -1},
-        Case{"AStaleTransferIsDroppedWhenPopped",
-             R"({"board": {"cells": [{"pieces": [0, 0, 0], "neighbors": [1, 2]}, {"pieces": [1, 0, 0], "neighbors": [0]},
+             {"place 1@0", "transfer 1>0 x1", "transfer 0>2 x2"},
+             "playing",
+             0,
+             -1,
+             -1},
+        Case{
+            "AStaleTransferIsDroppedWhenPopped",
+            R"({"board": {"cells": [{"pieces": [0, 0, 0], "neighbors": [1, 2]}, {"pieces": [1, 0, 0], "neighbors": [0]},
                  {"pieces": [1, 0], "neighbors": [0]}, {"neighbors": []}, {"neighbors": []}]},
                  "stacks": ["2"], "moves": [{"stack": 1, "cell": 3}]})",
-             {"place 1@3", "transfer 1>0 x2", "transfer 2>0 x1", "dropped 1>0 x2", "dropped 1>0 x2"}, "playing", 0, 2, 2},
-        Case{"TheEarlyFinishDiscardsQueuedTransfers",
-             R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 0, 0, 0], "neighbors": [1, 3]}, {"neighbors": [0, 2]},
+            {"place 1@3", "transfer 1>0 x2", "transfer 2>0 x1", "dropped 1>0 x2", "dropped 1>0 x2"},
+            "playing",
+            0,
+            2,
+            2},
+        Case{
+            "TheEarlyFinishDiscardsQueuedTransfers",
+            R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 0, 0, 0], "neighbors": [1, 3]}, {"neighbors": [0, 2]},
                  {"pieces": [0], "neighbors": [1]}, {"pieces": [1, 1, 1, 1], "neighbors": [0]}]},
                  "targets": [{"target": "Score", "goalScore": 10}], "stacks": ["2 0 0"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "transfer 0>1 x3", "transfer 3>0 x4", "clear 0 c1 x10", "end won"}, "won", 10, -1, -1},
+            {"place 1@1", "transfer 0>1 x3", "transfer 3>0 x4", "clear 0 c1 x10", "end won"},
+            "won",
+            10,
+            -1,
+            -1},
         // After the clear, cell 1's remaining 3 takes cell 0's two 3s: the board is full while the
         // pieces fly, but cell 0 ends empty, so the level goes on.
-        Case{"AFullBoardIsNotLostWhileItsLastTransferIsStillFreeingACell",
-             R"({"board": {"cells": [{"pieces": [3, 3, 1, 1, 1, 1, 1, 1], "neighbors": [1]}, {"neighbors": [0]}]},
+        Case{
+            "AFullBoardIsNotLostWhileItsLastTransferIsStillFreeingACell",
+            R"({"board": {"cells": [{"pieces": [3, 3, 1, 1, 1, 1, 1, 1], "neighbors": [1]}, {"neighbors": [0]}]},
                  "stacks": ["3 1 1 1 1"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "transfer 0>1 x6", "clear 1 c1 x10", "transfer 0>1 x2"}, "playing", 10, -1, -1},
-        Case{"AFullBoardIsLostOnceItsLastTransferHasLandedWithoutFreeingACell",
-             R"({"board": {"cells": [{"pieces": [2, 3, 3, 1, 1, 1, 1, 1, 1], "neighbors": [1]}, {"neighbors": [0]}]},
+            {"place 1@1", "transfer 0>1 x6", "clear 1 c1 x10", "transfer 0>1 x2"},
+            "playing",
+            10,
+            -1,
+            -1},
+        Case{
+            "AFullBoardIsLostOnceItsLastTransferHasLandedWithoutFreeingACell",
+            R"({"board": {"cells": [{"pieces": [2, 3, 3, 1, 1, 1, 1, 1, 1], "neighbors": [1]}, {"neighbors": [0]}]},
                  "stacks": ["3 1 1 1 1"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "transfer 0>1 x6", "clear 1 c1 x10", "transfer 0>1 x2", "end lost"}, "lost", 10, -1, -1},
+            {"place 1@1", "transfer 0>1 x6", "clear 1 c1 x10", "transfer 0>1 x2", "end lost"},
+            "lost",
+            10,
+            -1,
+            -1},
         Case{"AFullBoardWithNothingToMergeIsLostAfterTheClearPhase",
              R"({"board": {"cells": [{"pieces": [1], "neighbors": [1]}, {"neighbors": [0]}]},
                  "stacks": ["2"], "moves": [{"stack": 1, "cell": 1}]})",
-             {"place 1@1", "end lost"}, "lost", 0, 1, 1}),
+             {"place 1@1", "end lost"},
+             "lost",
+             0,
+             1,
+             1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The early finish waits while another target is still open: stopping the transfers then would
 // leave the level unwinnable.
 TEST(ResolutionEarlyFinish, AnOpenCollectTargetKeepsTheTransfersGoing) {
-    SimScenario scenario = Scenario(R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 0, 0, 0], "neighbors": [1, 3]}, {"neighbors": [0, 2]},
+    SimScenario scenario = Scenario(
+        R"({"board": {"cells": [{"pieces": [1, 1, 1, 1, 1, 1, 0, 0, 0], "neighbors": [1, 3]}, {"neighbors": [0, 2]},
         {"pieces": [0], "neighbors": [1]}, {"pieces": [1, 1, 1, 1], "neighbors": [0]}]},
         "targets": [{"target": "Score", "goalScore": 10}, {"target": "CollectColor", "goalScore": 30, "additionalRequirement": 2}],
         "stacks": ["2 0 0"], "moves": [{"stack": 1, "cell": 1}]})");
@@ -155,7 +222,8 @@ TEST(ResolutionEarlyFinish, AnOpenCollectTargetKeepsTheTransfersGoing) {
 
 // The clear phase waits until the last flight of the transfers has landed.
 TEST(ResolutionTiming, TheClearWaitsForTheLastFlight) {
-    SimScenario scenario = Scenario(R"({"board": {"cells": [{"pieces": [1, 2, 2, 2, 2, 2, 2], "neighbors": [1]},
+    SimScenario scenario =
+        Scenario(R"({"board": {"cells": [{"pieces": [1, 2, 2, 2, 2, 2, 2], "neighbors": [1]},
         {"neighbors": [0, 2]}, {"neighbors": [1]}]}, "stacks": ["3 2 2 2 2"], "moves": [{"stack": 1, "cell": 1}]})");
     SimSession session(scenario);
     std::string error;

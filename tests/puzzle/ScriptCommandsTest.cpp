@@ -15,7 +15,7 @@ namespace {
 using namespace puzzle_test;
 
 class LevelScript : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         options.headless = true;
         options.fast = true;

@@ -30,8 +30,9 @@ TEST_P(SimExamples, GiveTheirDocumentedOutput) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::parse(ReadFile(base + ".out.json")));
     // docs/sim.md shows these files.
-    EXPECT_NE(ReadFile(std::string(HEXSTACK_SOURCE_DIR) + "/docs/sim.md").find(std::string(GetParam()) + ".json"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(std::string(HEXSTACK_SOURCE_DIR) + "/docs/sim.md").find(std::string(GetParam()) + ".json"),
+        std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, SimExamples, ::testing::Values("merge-and-clear", "lock-and-win", "boosters"));
@@ -61,14 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NeitherLevelNorBoard", R"({"moves": []})", "either \"level\""},
         BadCase{"UnknownLevel", R"({"level": 999})", "level 999"},
         BadCase{"UnknownKey", R"({"level": 1, "mvoes": []})", "unknown key \"mvoes\""},
-        BadCase{"UnknownCellInAMove", R"({"board": {"cells": [{}, {}]}, "moves": [{"stack": 1, "cell": 5}]})", "unknown cell 5"},
+        BadCase{"UnknownCellInAMove", R"({"board": {"cells": [{}, {}]}, "moves": [{"stack": 1, "cell": 5}]})",
+                "unknown cell 5"},
         BadCase{"UnknownNeighbour", R"({"board": {"cells": [{"neighbors": [3]}]}})", "unknown cell 3"},
         BadCase{"BadSlot", R"({"board": {"cells": [{}]}, "moves": [{"stack": 4, "cell": 0}]})", "1, 2 or 3"},
         BadCase{"BadCellType", R"({"board": {"cells": [{"type": "Wall"}]}})", "not a cell type"},
         BadCase{"BadStack", R"({"board": {"cells": [{}]}, "stacks": ["1  2"]})", "empty token"},
         BadCase{"MoveOntoAClosedCell",
-                R"({"board": {"cells": [{"type": "Ads"}, {}]}, "moves": [{"stack": 1, "cell": 0}]})", "closed (Ads)"},
-        BadCase{"MoveOntoAFullCell", R"({"board": {"cells": [{"pieces": [1]}, {}]}, "moves": [{"stack": 1, "cell": 0}]})",
+                R"({"board": {"cells": [{"type": "Ads"}, {}]}, "moves": [{"stack": 1, "cell": 0}]})",
+                "closed (Ads)"},
+        BadCase{"MoveOntoAFullCell",
+                R"({"board": {"cells": [{"pieces": [1]}, {}]}, "moves": [{"stack": 1, "cell": 0}]})",
                 "already holds a stack"},
         BadCase{"MoveFromAnEmptySlot",
                 R"({"board": {"cells": [{}, {}, {}, {}, {}]}, "stacks": ["1", "2", "3"],
@@ -84,7 +88,8 @@ TEST(SimCommand, TheCommandLinePrintsJsonAndExitsWithTheCode) {
     EXPECT_EQ(std::system(("\"" + binary + "\" sim \"" + good + "\" > \"" + out + "\"").c_str()), 0);
     EXPECT_EQ(nlohmann::json::parse(ReadFile(out))["result"], "playing");
     WriteFile(dir.path() / "bad.json", "[1, 2");
-    int status = std::system(("\"" + binary + "\" sim \"" + (dir.path() / "bad.json").string() + "\" 2> /dev/null").c_str());
+    int status = std::system(
+        ("\"" + binary + "\" sim \"" + (dir.path() / "bad.json").string() + "\" 2> /dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
     status = std::system(("\"" + binary + "\" sim 2> /dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);

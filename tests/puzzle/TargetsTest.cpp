@@ -10,11 +10,15 @@ namespace {
 
 using namespace puzzle_test;
 
-WinCondition Score(int goal) { return {LevelTarget::Score, goal, -1}; }
-WinCondition Collect(int color, int goal) { return {LevelTarget::CollectColor, goal, color}; }
+WinCondition Score(int goal) {
+    return {LevelTarget::Score, goal, -1};
+}
+WinCondition Collect(int color, int goal) {
+    return {LevelTarget::CollectColor, goal, color};
+}
 
 class Targets : public LevelScreenTest {
-protected:
+  protected:
     void Prepare(std::vector<WinCondition> conditions) {
         info.condition = std::move(conditions);
         stage = world->Create("Stage")->Add<StageControl>();
@@ -40,8 +44,8 @@ TEST_F(Targets, ScoreAndCollectColourAreBothCreditedAndBothNeededToWin) {
         std::vector<int> progress;
         bool won;
     };
-    for (const Step& s : {Step{3, 10, {10, 10}, false}, Step{3, 10, {20, 20}, false}, Step{1, 40, {60, 20}, false},
-                          Step{2, 40, {100, 20}, true}}) {
+    for (const Step& s : {Step{3, 10, {10, 10}, false}, Step{3, 10, {20, 20}, false},
+                          Step{1, 40, {60, 20}, false}, Step{2, 40, {100, 20}, true}}) {
         Clear(s.color, s.amount);
         EXPECT_EQ(game->GetCurrentPoints(), s.progress);
         EXPECT_EQ(stage->callEnd, s.won) << "after " << s.amount << " of colour " << s.color;
@@ -155,11 +159,12 @@ TEST(PostGameGoalsTest, TheStoryConfigurationGivesTheCurrentChaptersCosts) {
 }
 
 class PostGameTargets : public Targets {
-protected:
+  protected:
     void StartPostGame(bool withStory) {
         if (withStory)
-            WriteFile(content.path() / "Json/story_config.json",
-                      R"({"storyDataConfigs": [{"id": 1, "hammerNeedToRepair": [10, 20, 30], "divisionCoefficient": 4}]})");
+            WriteFile(
+                content.path() / "Json/story_config.json",
+                R"({"storyDataConfigs": [{"id": 1, "hammerNeedToRepair": [10, 20, 30], "divisionCoefficient": 4}]})");
         WriteFile(content.path() / "Json/GameConfig.json", "{}");
         engine::Paths::SetContentPath(content.path().string());
         GameData save;

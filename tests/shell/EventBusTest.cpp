@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Probe : public IMessageHandle {
-public:
+  public:
     explicit Probe(std::string name) : name(std::move(name)) {}
     std::string name;
     std::function<void(const Message&)> onHandle;
@@ -23,7 +23,7 @@ public:
 };
 
 class EventBus : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         g_calls.clear();
@@ -49,8 +49,8 @@ TEST_F(EventBus, Bus_DeliversLastSubscriberFirstAndEachOnce) {
 TEST_F(EventBus, Bus_RemovalDuringDeliverySkipsNoOneAndRepeatsNoOne) {
     struct Case {
         const char* what;
-        int remover;                   // index of the handler that removes
-        std::vector<int> removes;      // whom it removes
+        int remover;               // index of the handler that removes
+        std::vector<int> removes;  // whom it removes
         std::vector<std::string> expected;
     } cases[] = {
         {"removes itself", 2, {2}, {"h2", "h1", "h0"}},
@@ -85,7 +85,7 @@ TEST_F(EventBus, Bus_RemovingWhatWasNeverAddedDoesNothing) {
 
 TEST_F(EventBus, Bus_ResourceChangeRefreshesOnlyTheMatchingCounter) {
     class Counter : public IMessageHandle {
-    public:
+      public:
         explicit Counter(std::string key) : key(std::move(key)) {}
         std::string key;
         int refreshes = 0;
@@ -108,7 +108,8 @@ TEST_F(EventBus, Bus_NestedPublishAndFailingHandler) {
     bus->AddSubcriber(GameEventType::OnGameEnd, &inner);
     outer.onHandle = [&](const Message&) { Publish(GameEventType::OnGameEnd); };
     Publish(GameEventType::OnGameStart);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"outer", "inner", "later"})) << "nested delivery happens at once";
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"outer", "inner", "later"}))
+        << "nested delivery happens at once";
 
     g_calls.clear();
     outer.onHandle = [](const Message&) { throw std::runtime_error("handler failed"); };
@@ -141,7 +142,8 @@ TEST_F(EventBus, Bus_PayloadIsReadByPositionWithItsType) {
 }
 
 TEST_F(EventBus, Bus_ADuplicateBusDestroysItselfAndTheFirstSurvivesSceneChanges) {
-    world->scenes().Register("Next", [](engine::World& w, engine::Scene&) { w.Create("bus")->Add<MessageManager>(); });
+    world->scenes().Register(
+        "Next", [](engine::World& w, engine::Scene&) { w.Create("bus")->Add<MessageManager>(); });
     world->scenes().Load("Next");
     Frames(3);
     EXPECT_EQ(MessageManager::Instance(), bus);

@@ -6,7 +6,7 @@
 namespace {
 
 class StepEvent : public GameEvent {
-public:
+  public:
     int resets = 0, loads = 0, handled = 0;
     void Reset() override {
         ++resets;

@@ -11,7 +11,7 @@
 namespace {
 
 class PopupTest : public testing_support::WorldTest {
-protected:
+  protected:
     Popup* Make() {
         engine::Object* canvas = world->Create("Canvas");
         engine::Object* root = world->Create("Popup", canvas);

@@ -50,7 +50,9 @@ struct Reward {
     std::string id;
     int number = 0;
 };
-void to_json(nlohmann::json& j, const Reward& r) { j = {{"id", r.id}, {"number", r.number}}; }
+void to_json(nlohmann::json& j, const Reward& r) {
+    j = {{"id", r.id}, {"number", r.number}};
+}
 void from_json(const nlohmann::json& j, Reward& r) {
     r.id = j.value("id", "");
     r.number = j.value("number", 0);
@@ -77,8 +79,8 @@ TEST_F(PoolTest, DynamicPool_GrowsWhenTheNextObjectIsInUse) {
     engine::Object* holder = world->Create("holder");
     int created = 0;
     DynamicPool<Effect> pool(
-        [&](engine::Object* parent) { return world->Create("fx", parent)->Add<Effect>(); }, {0, -100, 0}, holder, 2, 8,
-        [&](Effect*) { ++created; });
+        [&](engine::Object* parent) { return world->Create("fx", parent)->Add<Effect>(); }, {0, -100, 0},
+        holder, 2, 8, [&](Effect*) { ++created; });
     pool.CreateObjects(3);
     EXPECT_EQ(created, 3);
     EXPECT_TRUE(pool.AllObjectDeActive());

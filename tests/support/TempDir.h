@@ -14,7 +14,7 @@
 namespace testing_support {
 
 class TempDir {
-public:
+  public:
     explicit TempDir(const std::string& prefix = "hexstack-test") {
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
@@ -33,7 +33,7 @@ public:
     std::string str() const { return text_; }
     std::string operator/(const std::string& name) const { return text_ + "/" + name; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::string text_;
 };

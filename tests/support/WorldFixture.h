@@ -11,7 +11,7 @@
 namespace testing_support {
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<engine::World>();
         scene = world->scenes().CreateEmpty("Test");

@@ -16,8 +16,8 @@ TEST(GameIcons, EveryResourceKeyAndTargetKindHasAnIconThatStaysInItsRectangle) {
     engine::ui::Icons::Clear();
     game_icons::Register();
     std::vector<std::string> required = {"c_1", "c_2", "c_3", "c_4", "c_5", "b_1", "b_2", "b_3"};
-    for (LevelTarget t : {LevelTarget::Score, LevelTarget::CollectColor, LevelTarget::OpenLocker,
-                          LevelTarget::OpenAllLocker})
+    for (LevelTarget t :
+         {LevelTarget::Score, LevelTarget::CollectColor, LevelTarget::OpenLocker, LevelTarget::OpenAllLocker})
         required.push_back(game_icons::TargetIcon(t));
     for (const std::string& name : game_icons::Names()) EXPECT_TRUE(engine::ui::Icons::Has(name)) << name;
 
@@ -46,11 +46,12 @@ TEST(GameIcons, EveryResourceKeyAndTargetKindHasAnIconThatStaysInItsRectangle) {
 TEST(GameIcons, TheImageColourTintsAndFadesTheIcon) {
     game_icons::Register();
     engine::DrawList faded, tinted;
-    ASSERT_TRUE(engine::ui::Icons::Draw("c_3", faded, engine::Rect{0, 0, 64, 64}, engine::Color{1, 1, 1, 0.5f}));
+    ASSERT_TRUE(
+        engine::ui::Icons::Draw("c_3", faded, engine::Rect{0, 0, 64, 64}, engine::Color{1, 1, 1, 0.5f}));
     for (const engine::DrawVertex& v : faded.vertices()) EXPECT_LE(v.color.a, 128);
     // The collected-colour target takes the piece colour itself.
-    ASSERT_TRUE(engine::ui::Icons::Draw(game_icons::TargetIcon(LevelTarget::CollectColor), tinted, engine::Rect{0, 0, 64, 64},
-                                        engine::Color{0, 1, 0, 1}));
+    ASSERT_TRUE(engine::ui::Icons::Draw(game_icons::TargetIcon(LevelTarget::CollectColor), tinted,
+                                        engine::Rect{0, 0, 64, 64}, engine::Color{0, 1, 0, 1}));
     for (const engine::DrawVertex& v : tinted.vertices()) {
         EXPECT_EQ(v.color.r, 0);
         EXPECT_EQ(v.color.b, 0);

@@ -48,7 +48,7 @@ TEST(PopupConfig, ThePackagedLevelsOpenDailyRewardsBeforeWeeklyQuests) {
 namespace {
 
 class HomeTest : public ScreenTest {
-protected:
+  protected:
     // Arrives home: a fresh home screen that has run its first frame.
     HomeUI* Arrive() {
         if (home) world->DestroyImmediate(&home->object());
@@ -112,7 +112,9 @@ TEST_F(HomeTest, Home_ButtonsOpenTheirScreens) {
     struct Row {
         ui::Button* button;
         const char* screen;
-    } rows[] = {{h->dailyReward, "DailyRewardUI"}, {h->weeklyTask, "WeeklyQuestUI"}, {h->settingButton, "SettingPopup"}};
+    } rows[] = {{h->dailyReward, "DailyRewardUI"},
+                {h->weeklyTask, "WeeklyQuestUI"},
+                {h->settingButton, "SettingPopup"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.screen);
         EXPECT_FALSE(Opened(r.screen));
@@ -132,7 +134,8 @@ TEST_F(HomeTest, Home_PostGameShowsChallengeAndTheNoticeOnlyOnce) {
     NotificationPopup* notice = ui->notificationPopup.get();
     EXPECT_EQ(notice->titleText->text, "OUT OF CONTENT");
     EXPECT_EQ(notice->descriptionText->text,
-              "Congratulations! You have cleared all level. Please wait for out new content in the future or play there "
+              "Congratulations! You have cleared all level. Please wait for out new content in the future or "
+              "play there "
               "levels again.");
     EXPECT_TRUE(PrefInfo::IsPostLevelPopupShowed());
     notice->Hide();

@@ -3,18 +3,18 @@
 // screen's prices, titles and panels.
 #include <gtest/gtest.h>
 
-#include "engine/Files.h"
 #include "ads/ButtonInteractiveText.h"
+#include "engine/Files.h"
 #include "engine/StateMachine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "puzzle/GameController.h"
 #include "progress/PrefInfo.h"
 #include "progress/SaveFileFormat.h"
-#include "puzzle/LevelInformation.h"
-#include "shell/MessageManager.h"
 #include "puzzle/Booster.h"
 #include "puzzle/BoosterControl.h"
+#include "puzzle/GameController.h"
+#include "puzzle/LevelInformation.h"
+#include "shell/MessageManager.h"
 #include "ui/BoosterButton.h"
 #include "ui/BoosterInstructionTab.h"
 #include "ui/EndUI.h"
@@ -28,7 +28,7 @@ using namespace engine;
 namespace {
 
 class HudTest : public ui_test::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ui->playUIObject = [](Object* p) { return BuildGameplayUI(p, 10); };
@@ -77,7 +77,8 @@ struct StartRecorder : IMessageHandle {
 }  // namespace
 
 TEST_F(HudTest, Hud_StartSequenceHoldsPlayForTwoAndAHalfSecondsThenAnnouncesTheStart) {
-    PrefInfo::SetTutorialShowed(5);  // level 5 would otherwise open the hammer's unlock popup, which holds play
+    PrefInfo::SetTutorialShowed(
+        5);  // level 5 would otherwise open the hammer's unlock popup, which holds play
     StartRecorder starts;
     GameplayUI* hud = StartLevel(4);
     ASSERT_NE(hud, nullptr);
@@ -238,7 +239,7 @@ namespace {
 
 // Stands in for a booster behind a button: counts the triggers.
 class CountingBooster : public Booster {
-public:
+  public:
     void Trigger() override { ++triggers; }
     int triggers = 0;
 };
@@ -246,7 +247,7 @@ public:
 }  // namespace
 
 class BoosterBarTest : public HudTest {
-protected:
+  protected:
     // The hammer slot of a fresh HUD with a booster that unlocks at level 5.
     BoosterButton* HammerSlot(int levelIndex) {
         GameplayUI* hud = StartLevel(levelIndex);
@@ -281,7 +282,8 @@ TEST_F(BoosterBarTest, BoosterButton_LockedBelowItsLevelAndOpenInPostGame) {
         int hints = button->buttonInteractiveText->playCount();
         Tap(&button->object());
         EXPECT_EQ(booster->triggers - before, r.unlocked ? 1 : 0);
-        EXPECT_EQ(button->buttonInteractiveText->playCount() - hints, r.unlocked ? 0 : 1) << "a locked press floats the hint";
+        EXPECT_EQ(button->buttonInteractiveText->playCount() - hints, r.unlocked ? 0 : 1)
+            << "a locked press floats the hint";
         Seconds(1.1);
     }
 }

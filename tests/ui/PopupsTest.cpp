@@ -20,7 +20,9 @@ using ui_test::ScreenTest;
 
 namespace {
 
-bool Live(const Object* o) { return o && !o->IsPendingDestroy() && o->activeInHierarchy(); }
+bool Live(const Object* o) {
+    return o && !o->IsPendingDestroy() && o->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -61,7 +63,8 @@ TEST(SettingPopupLink, SupportMailCarriesTheDeviceFactsEncoded) {
          "mailto:help@example.com?subject=Stackle%20Feedback_id___a1b2c3__Pixel7__1.4.0__Type:t02"
          "&body=Here%20is%20some%20thoughts"},
         {"id 9", "Galaxy S&M?x=1", "2.0", "t10",
-         "mailto:help@example.com?subject=Stackle%20Feedback_id___id%209__Galaxy%20S%26M%3Fx%3D1__2.0__Type:t10"
+         "mailto:help@example.com?subject=Stackle%20Feedback_id___id%209__Galaxy%20S%26M%3Fx%3D1__2.0__Type:"
+         "t10"
          "&body=Here%20is%20some%20thoughts"},
     };
     for (const Row& r : rows) {
@@ -85,14 +88,17 @@ TEST_F(ScreenTest, Settings_SupportOpensTheLinkAndTheIdIsCopiedWhole) {
     SettingPopup* popup = ui->settingUI.get();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(TextOf(popup->object().Find("Content/DeviceID")), "ID 0123...0123") << "shown shortened";
-    EXPECT_EQ(TextOf(popup->object().Find("Content/Version")), "v0.1.0t00") << "the class follows after a second";
+    EXPECT_EQ(TextOf(popup->object().Find("Content/Version")), "v0.1.0t00")
+        << "the class follows after a second";
     Tap(popup->object().Find("Content/CopyButton"));
     EXPECT_EQ(Clipboard::Get().GetText(), "0123456789abcdef0123");
     Tap(popup->object().Find("Content/SupportButton"));
     ASSERT_EQ(opener->opened.size(), 1u);
-    EXPECT_EQ(opener->opened[0], "mailto:support@hexstack.game?subject=Stackle%20Feedback_id___0123456789abcdef0123"
-                                 "__Desk%20Top__0.1.0__Type:t00&body=Here%20is%20some%20thoughts");
-    EXPECT_FALSE(Live(popup->object().Find("Content/LevelActions"))) << "restart and home only during a level";
+    EXPECT_EQ(opener->opened[0],
+              "mailto:support@hexstack.game?subject=Stackle%20Feedback_id___0123456789abcdef0123"
+              "__Desk%20Top__0.1.0__Type:t00&body=Here%20is%20some%20thoughts");
+    EXPECT_FALSE(Live(popup->object().Find("Content/LevelActions")))
+        << "restart and home only during a level";
 
     Device::SetInfo(saved);
     UrlOpener::Install(nullptr);
@@ -183,7 +189,8 @@ TEST_F(ScreenTest, RewardScreen_FourItemsUseTheFourthScreenAndMinutesAreMarked) 
     const char* values[] = {"50", "2", "15 mins", "120"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(fourth->rewardUIElement[i]->value->text, values[i]);
-        EXPECT_EQ(fourth->rewardUIElement[i]->itemSprite->icon, std::vector<std::string>({"c_1", "b_1", "c_2", "c_5"})[i]);
+        EXPECT_EQ(fourth->rewardUIElement[i]->itemSprite->icon,
+                  std::vector<std::string>({"c_1", "b_1", "c_2", "c_5"})[i]);
     }
     // The slots come in one by one, 0.1 s apart.
     Frames(1);
@@ -219,7 +226,9 @@ TEST_F(ScreenTest, RewardScreen_TheChestOpensOnceHowEverOftenItIsTapped) {
 
 TEST_F(ScreenTest, RewardScreen_ACallbackThatOpensTheNextRewardGetsAVisibleScreen) {
     UIController* controller = ui;
-    ui->ShowRewardScreen(0, {{"c_1", 5}}, [controller] { controller->ShowRewardScreen(0, {{"c_5", 9}, {"c_1", 1}}, nullptr); });
+    ui->ShowRewardScreen(0, {{"c_1", 5}}, [controller] {
+        controller->ShowRewardScreen(0, {{"c_5", 9}, {"c_1", 1}}, nullptr);
+    });
     ui->rewardUI->OnClickHide();
     Seconds(0.4);
     RewardUI* next = ui->rewardUI.get();
@@ -246,7 +255,8 @@ TEST_F(ScreenTest, RewardPopup_ClaimAfterCloseCreditsOnlyOnClose) {
         } counter;
         counter.n = &claims;
         MessageManager::Instance()->AddSubcriber(GameEventType::OnClaimReward, &counter);
-        ui->ShowRewardPopup("UNLOCKED", "Hammer", "Breaks one stack", {{"b_1", 2}}, [&] { ++closed; }, r.claimAfterClose);
+        ui->ShowRewardPopup(
+            "UNLOCKED", "Hammer", "Breaks one stack", {{"b_1", 2}}, [&] { ++closed; }, r.claimAfterClose);
         RewardPopupUI* popup = ui->rewardPopup.get();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->title->text, "UNLOCKED");
@@ -295,7 +305,8 @@ TEST_F(ScreenTest, UiDump_ListsOpenScreensTheirTextsAndPressableButtons) {
     EXPECT_EQ(settings["texts"]["Content/Title"], "SETTINGS");
     EXPECT_EQ(settings["buttons"]["Content/SupportButton"]["label"], "Support");
     EXPECT_EQ(settings["buttons"]["Content/SupportButton"]["interactable"], true);
-    EXPECT_FALSE(settings["buttons"].contains("Content/LevelActions/RestartButton")) << "hidden buttons are not listed";
+    EXPECT_FALSE(settings["buttons"].contains("Content/LevelActions/RestartButton"))
+        << "hidden buttons are not listed";
     EXPECT_EQ(dump["screens"]["NotificationPopup"]["texts"]["Content/Description"], "there");
 
     ui->notificationPopup->Hide();

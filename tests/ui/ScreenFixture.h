@@ -13,7 +13,7 @@
 namespace ui_test {
 
 class ScreenTest : public WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
         engine::Object* controllers = world->Create("Controllers");

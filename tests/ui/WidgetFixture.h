@@ -27,7 +27,7 @@
 namespace ui_test {
 
 class WidgetTest : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "hexstack-ui-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -38,7 +38,8 @@ protected:
         WorldTest::SetUp();
         engine::Paths::SetPersistentDataPath(dir);
         engine::Prefs::ResetForTests();
-        engine::Clock::SetSource(std::make_shared<engine::FakeClock>(engine::DateTime(2024, 5, 17, 9, 30, 15)));
+        engine::Clock::SetSource(
+            std::make_shared<engine::FakeClock>(engine::DateTime(2024, 5, 17, 9, 30, 15)));
         engine::Log::Clear();
         MessageManager::Ensure(*world);
         for (const char* name : {"Game", "Home", SceneController::LOADING_SCENE})
@@ -75,7 +76,7 @@ protected:
     std::string dir;
     DataControl* store = nullptr;
 
-private:
+  private:
     int savedW_ = 540, savedH_ = 960;
 };
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Pointer.h"
+#include "engine/ScriptInput.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
-#include "engine/ScriptInput.h"
-#include "engine/ui/CanvasGroup.h"
 #include "ui/AnimatedButton.h"
 #include "ui/CustomToggle.h"
 #include "ui/InteractiveUI.h"
@@ -77,8 +77,11 @@ TEST_F(WidgetTest, ProgressSlider_TextsAndTargets) {
         const char* text;
         bool fillShown;
         float value;
-    } counts[] = {{3, 10, "3/10", true, 0.2511f}, {0, 10, "0/10", false, 0}, {15, 10, "10/10", true, 1.0f},
-                  {10, 10, "10/10", true, 0.837f}, {2, 0, "0/0", true, 0}};
+    } counts[] = {{3, 10, "3/10", true, 0.2511f},
+                  {0, 10, "0/10", false, 0},
+                  {15, 10, "10/10", true, 1.0f},
+                  {10, 10, "10/10", true, 0.837f},
+                  {2, 0, "0/0", true, 0}};
     for (const Count& c : counts) {
         SCOPED_TRACE(c.text);
         slider->SetProgress(c.current, c.max);
@@ -136,7 +139,8 @@ TEST_F(WidgetTest, AnimatedButton_APressDuringTheShakeIsIgnored) {
         float t;
         bool atRest;
     } rows[] = {{0, true}, {0.2f, true}, {0.01f, false}, {0.1f, true}};  // sin(5 pi) = 0 at the middle
-    for (const Row& r : rows) EXPECT_EQ(std::fabs(AnimatedButton::ShakeFactor(r.t, 0.2f, 0.2f, 10) - 1) < 1e-4f, r.atRest) << r.t;
+    for (const Row& r : rows)
+        EXPECT_EQ(std::fabs(AnimatedButton::ShakeFactor(r.t, 0.2f, 0.2f, 10) - 1) < 1e-4f, r.atRest) << r.t;
 }
 
 TEST_F(WidgetTest, CustomToggle_FlipsBetweenItsSprites) {
@@ -161,7 +165,7 @@ namespace {
 
 // Stands in for a scroll list: records the drag it is handed.
 class RecordingList : public Component, public PointerHandler {
-public:
+  public:
     void OnPointerDown(const PointerEvent&) override { ++begins; }
     void OnPointerDrag(const PointerEvent&) override { ++drags; }
     void OnPointerUp(const PointerEvent&) override { ++ends; }
@@ -232,7 +236,8 @@ TEST_F(WidgetTest, UIObjectAttractors_EveryIconLandsOnTheTargetAndHides) {
     ui::Image* target = ui::MakeImage(canvas, "Target", {80, 80}, {350, 800}, Color::White());
     auto* attractor = canvas->Add<UIObjectAttractors>();
     for (int i = 0; i < 5; ++i)
-        attractor->objectToAttract.push_back(&ui::MakeImage(canvas, "Coin" + std::to_string(i), {40, 40}, {}, Color::White())->object());
+        attractor->objectToAttract.push_back(
+            &ui::MakeImage(canvas, "Coin" + std::to_string(i), {40, 40}, {}, Color::White())->object());
     int finished = 0;
     attractor->onAllArrived.Add([&] { ++finished; });
     Frames(1);
@@ -263,14 +268,18 @@ TEST_F(WidgetTest, UIObjectAttractors_EveryIconLandsOnTheTargetAndHides) {
 TEST_F(WidgetTest, ScriptTargets_ALabelFindsTheButtonThatIsShowing) {
     Object* back = ui::MakeCanvas(*world, "Back", 0);
     Object* front = ui::MakeCanvas(*world, "Front", 10);
-    ui::Button* hidden = screen_kit::TextButton(front, "Hidden", "Collect", {200, 100}, {0, 300}, Color::White());
+    ui::Button* hidden =
+        screen_kit::TextButton(front, "Hidden", "Collect", {200, 100}, {0, 300}, Color::White());
     hidden->object().SetActive(false);
-    ui::Button* faded = screen_kit::TextButton(front, "Faded", "Collect", {200, 100}, {0, 150}, Color::White());
+    ui::Button* faded =
+        screen_kit::TextButton(front, "Faded", "Collect", {200, 100}, {0, 150}, Color::White());
     auto* group = faded->object().Add<ui::CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
-    ui::Button* behind = screen_kit::TextButton(back, "Behind", "Collect", {200, 100}, {0, 0}, Color::White());
-    ui::Button* shown = screen_kit::TextButton(front, "Shown", "Collect", {200, 100}, {0, -150}, Color::White());
+    ui::Button* behind =
+        screen_kit::TextButton(back, "Behind", "Collect", {200, 100}, {0, 0}, Color::White());
+    ui::Button* shown =
+        screen_kit::TextButton(front, "Shown", "Collect", {200, 100}, {0, -150}, Color::White());
     Frames(1);
     struct Row {
         const char* what;
@@ -278,7 +287,8 @@ TEST_F(WidgetTest, ScriptTargets_ALabelFindsTheButtonThatIsShowing) {
         ui::Button* expected;
     } rows[] = {
         {"the front canvas's shown button", [] {}, shown},
-        {"a shown button behind beats a faded one in front", [&] { shown->object().SetActive(false); }, behind},
+        {"a shown button behind beats a faded one in front", [&] { shown->object().SetActive(false); },
+         behind},
         {"a faded one beats a hidden one", [&] { behind->object().SetActive(false); }, faded},
     };
     for (const Row& r : rows) {
@@ -293,5 +303,6 @@ TEST_F(WidgetTest, ScriptTargets_ALabelFindsTheButtonThatIsShowing) {
     std::string error;
     EXPECT_FALSE(ScriptTargets::Resolve(*world, "ui:Collect", &error));
     EXPECT_NE(error.find("is not active"), std::string::npos) << error;
-    EXPECT_FALSE(ScriptTargets::Resolve(*world, "ui:Back/Behind", &error)) << "by path it is found but hidden";
+    EXPECT_FALSE(ScriptTargets::Resolve(*world, "ui:Back/Behind", &error))
+        << "by path it is found but hidden";
 }

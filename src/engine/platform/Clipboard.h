@@ -9,14 +9,14 @@
 namespace engine {
 
 class ClipboardService {
-public:
+  public:
     virtual ~ClipboardService() = default;
     virtual void SetText(const std::string& text) = 0;
     virtual std::string GetText() = 0;
 };
 
 class UrlOpenerService {
-public:
+  public:
     virtual ~UrlOpenerService() = default;
     // True when the URL was handed to something that can open it.
     virtual bool Open(const std::string& url) = 0;
@@ -24,17 +24,17 @@ public:
 
 // Remembers the text in memory.
 class MemoryClipboard : public ClipboardService {
-public:
+  public:
     void SetText(const std::string& text) override { text_ = text; }
     std::string GetText() override { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
 // Opens nothing; records what was asked.
 class RecordingUrlOpener : public UrlOpenerService {
-public:
+  public:
     bool Open(const std::string& url) override {
         opened.push_back(url);
         return false;
@@ -43,13 +43,13 @@ public:
 };
 
 class Clipboard {
-public:
+  public:
     static void Install(std::shared_ptr<ClipboardService> s) {
         Slot() = s ? std::move(s) : std::make_shared<MemoryClipboard>();
     }
     static ClipboardService& Get() { return *Slot(); }
 
-private:
+  private:
     static std::shared_ptr<ClipboardService>& Slot() {
         static std::shared_ptr<ClipboardService> s = std::make_shared<MemoryClipboard>();
         return s;
@@ -57,13 +57,13 @@ private:
 };
 
 class UrlOpener {
-public:
+  public:
     static void Install(std::shared_ptr<UrlOpenerService> s) {
         Slot() = s ? std::move(s) : std::make_shared<RecordingUrlOpener>();
     }
     static UrlOpenerService& Get() { return *Slot(); }
 
-private:
+  private:
     static std::shared_ptr<UrlOpenerService>& Slot() {
         static std::shared_ptr<UrlOpenerService> s = std::make_shared<RecordingUrlOpener>();
         return s;

@@ -8,7 +8,7 @@
 namespace engine {
 
 struct DeviceInfo {
-    std::string deviceId;        // stable per installation
+    std::string deviceId;  // stable per installation
     std::string model = "unknown";
     std::string operatingSystem = "unknown";
     std::string language = "en";  // two-letter code
@@ -18,11 +18,11 @@ struct DeviceInfo {
 };
 
 class Device {
-public:
+  public:
     static void SetInfo(DeviceInfo info) { Slot() = std::move(info); }
     static const DeviceInfo& Info() { return Slot(); }
 
-private:
+  private:
     static DeviceInfo& Slot() {
         static DeviceInfo info;
         return info;

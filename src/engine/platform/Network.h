@@ -9,12 +9,12 @@ namespace engine {
 enum class NetworkReachability { NotReachable = 0, ReachableViaCarrier = 1, ReachableViaLocalArea = 2 };
 
 class Network {
-public:
+  public:
     static NetworkReachability Reachability() { return state_.load(); }
     static bool IsReachable() { return state_.load() != NetworkReachability::NotReachable; }
     static void SetReachability(NetworkReachability r) { state_.store(r); }
 
-private:
+  private:
     static inline std::atomic<NetworkReachability> state_{NetworkReachability::NotReachable};
 };
 

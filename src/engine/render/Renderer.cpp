@@ -25,9 +25,10 @@ void Renderer::Build3D(World& world, const Camera& camera, DrawList& list) {
     list.ResetTransform();
     list.SetAlpha(1);
     if (camera.clearBackground)
-        list.GradientRect(Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                          camera.backgroundColor,
-                          camera.backgroundGradient ? camera.backgroundBottom : camera.backgroundColor);
+        list.GradientRect(
+            Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+            camera.backgroundColor,
+            camera.backgroundGradient ? camera.backgroundBottom : camera.backgroundColor);
     RenderContext3D ctx(camera);
     for (Renderable3D* r : world.FindObjectsOfType<Renderable3D>()) {
         ctx.SetBaseBias(r->depthBias);

@@ -9,8 +9,7 @@ namespace platform {
 
 namespace {
 
-const char* kMissing =
-    "the DejaVu fonts (DejaVuSans.ttf, DejaVuSans-Bold.ttf) were not found under ";
+const char* kMissing = "the DejaVu fonts (DejaVuSans.ttf, DejaVuSans-Bold.ttf) were not found under ";
 const char* kInstall = "; install Debian's fonts-dejavu-core package (apt-get install fonts-dejavu-core)";
 
 std::string FindFile(const std::vector<std::string>& roots, const std::string& name) {
@@ -20,7 +19,8 @@ std::string FindFile(const std::vector<std::string>& roots, const std::string& n
         if (!fs::is_directory(root, ec)) continue;
         fs::path direct = fs::path(root) / name;
         if (fs::is_regular_file(direct, ec)) return direct.string();
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
+             end;
              !ec && it != end; it.increment(ec)) {
             if (it->path().filename() == name && it->is_regular_file(ec)) return it->path().string();
         }
@@ -43,8 +43,10 @@ std::optional<FontFiles> FindDejaVuFonts(const std::vector<std::string>& roots, 
 
 std::optional<FontFiles> FindDejaVuFonts(std::string* error) {
     std::vector<std::string> roots;
-    if (const char* dir = std::getenv("HEXSTACK_FONT_DIR"); dir && *dir) roots.push_back(dir);
-    else roots = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts"};
+    if (const char* dir = std::getenv("HEXSTACK_FONT_DIR"); dir && *dir)
+        roots.push_back(dir);
+    else
+        roots = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts"};
     return FindDejaVuFonts(roots, error);
 }
 
@@ -93,7 +95,8 @@ engine::FontMetrics TtfRasterizer::Metrics(int pixelSize, bool bold) {
 float TtfRasterizer::Kerning(char32_t left, char32_t right, int pixelSize, bool bold) {
     TTF_Font* f = FontAt(pixelSize, bold);
     if (!f) return 0;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+    return static_cast<float>(
+        TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(left), static_cast<Uint32>(right)));
 }
 
 bool TtfRasterizer::Glyph(char32_t codePoint, int pixelSize, bool bold, engine::GlyphBitmap& out) {

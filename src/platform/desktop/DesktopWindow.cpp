@@ -36,9 +36,13 @@ class DesktopWindow::Shake : public engine::Vibrator {
     Clock::time_point start_{}, until_{};
 };
 
-DesktopWindow::DesktopWindow(Passkey, std::unique_ptr<SdlSubsystem> video, WindowPtr window, RendererPtr renderer)
-    : video_(std::move(video)), window_(std::move(window)), renderer_(std::move(renderer)),
-      submitter_(std::make_unique<DrawSubmitter>(renderer_.get())), shake_(std::make_shared<Shake>()) {
+DesktopWindow::DesktopWindow(Passkey, std::unique_ptr<SdlSubsystem> video, WindowPtr window,
+                             RendererPtr renderer)
+    : video_(std::move(video)),
+      window_(std::move(window)),
+      renderer_(std::move(renderer)),
+      submitter_(std::make_unique<DrawSubmitter>(renderer_.get())),
+      shake_(std::make_shared<Shake>()) {
     UpdateScreenSize();
 }
 
@@ -53,7 +57,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Options& options, std::
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // A phone game keeps the desktop awake only while it is in front.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    const char* noDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set or not reachable)";
+    const char* noDisplay =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set or not reachable)";
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
         if (error) *error = noDisplay;
         return nullptr;
@@ -79,20 +84,22 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Options& options, std::
         w = std::max(64, static_cast<int>(w * k));
         h = std::max(64, static_cast<int>(h * k));
     }
-    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
         if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window.get(), 180, 240);
-    RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    RendererPtr renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         if (error) *error = std::string("cannot make a renderer (") + SDL_GetError() + ")";
         return nullptr;
     }
-    return std::make_unique<DesktopWindow>(Passkey{}, std::move(video), std::move(window), std::move(renderer));
+    return std::make_unique<DesktopWindow>(Passkey{}, std::move(video), std::move(window),
+                                           std::move(renderer));
 }
 
 void DesktopWindow::UpdateScreenSize() {
@@ -119,7 +126,9 @@ DesktopWindow::PumpResult DesktopWindow::Pump(engine::World& world, double waitS
     while (SDL_PollEvent(&e)) {
         ++result.events;
         switch (e.type) {
-            case SDL_QUIT: result.quit = true; break;
+            case SDL_QUIT:
+                result.quit = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
@@ -141,20 +150,31 @@ DesktopWindow::PumpResult DesktopWindow::Pump(engine::World& world, double waitS
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
-                    case SDLK_AC_BACK: input.KeyDown(engine::Key::Escape); break;
+                    case SDLK_AC_BACK:
+                        input.KeyDown(engine::Key::Escape);
+                        break;
                     case SDLK_RETURN:
-                    case SDLK_KP_ENTER: input.KeyDown(engine::Key::Enter); break;
-                    case SDLK_SPACE: input.KeyDown(engine::Key::Space); break;
-                    default: break;
+                    case SDLK_KP_ENTER:
+                        input.KeyDown(engine::Key::Enter);
+                        break;
+                    case SDLK_SPACE:
+                        input.KeyDown(engine::Key::Space);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN: damaged_ = true; break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        damaged_ = true;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (mouseDown_) {
                             // The press cannot end normally any more.
@@ -174,7 +194,8 @@ DesktopWindow::PumpResult DesktopWindow::Pump(engine::World& world, double waitS
                         }
                         damaged_ = true;
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -189,7 +210,8 @@ DesktopWindow::PumpResult DesktopWindow::Pump(engine::World& world, double waitS
                     world.SendAppPause(false);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return result;
@@ -203,9 +225,11 @@ bool DesktopWindow::SameAsPresented(const engine::DrawList& list) const {
     if (v.size() != presentedVertices_.size() || i.size() != presentedIndices_.size() ||
         c.size() != presentedCommands_.size())
         return false;
-    if (!v.empty() && std::memcmp(v.data(), presentedVertices_.data(), v.size() * sizeof(engine::DrawVertex)) != 0)
+    if (!v.empty() &&
+        std::memcmp(v.data(), presentedVertices_.data(), v.size() * sizeof(engine::DrawVertex)) != 0)
         return false;
-    if (!i.empty() && std::memcmp(i.data(), presentedIndices_.data(), i.size() * sizeof(uint32_t)) != 0) return false;
+    if (!i.empty() && std::memcmp(i.data(), presentedIndices_.data(), i.size() * sizeof(uint32_t)) != 0)
+        return false;
     for (std::size_t k = 0; k < c.size(); ++k) {
         const engine::DrawCommand &a = c[k], &b = presentedCommands_[k];
         if (a.texture != b.texture || a.clipEnabled != b.clipEnabled || !(a.clip == b.clip) ||
@@ -215,8 +239,12 @@ bool DesktopWindow::SameAsPresented(const engine::DrawList& list) const {
     return true;
 }
 
-bool DesktopWindow::Shaking() const { return shake_->Active(); }
-std::shared_ptr<engine::Vibrator> DesktopWindow::vibrator() const { return shake_; }
+bool DesktopWindow::Shaking() const {
+    return shake_->Active();
+}
+std::shared_ptr<engine::Vibrator> DesktopWindow::vibrator() const {
+    return shake_;
+}
 
 bool DesktopWindow::Present(const engine::DrawList& list, engine::Color clear) {
     bool shaking = shake_->Active();

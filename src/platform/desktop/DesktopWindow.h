@@ -32,8 +32,8 @@ class DesktopWindow {
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     struct PumpResult {
-        bool quit = false;    // the window's close button (or the system) asked to quit
-        int events = 0;       // events handled
+        bool quit = false;  // the window's close button (or the system) asked to quit
+        int events = 0;     // events handled
     };
     // Waits up to `waitSeconds` for an event (0: no wait), then handles every pending event:
     // pointer and keys into world.input(), focus into SendAppPause, resizes into engine::Screen.

@@ -65,7 +65,8 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const engine::AudioClipRef& clip, float pi
     auto it = sounds_.find(id);
     if (it != sounds_.end()) return it->second->chunk.get();
     auto sound = std::make_unique<Sound>();
-    sound->pcm = Resample(clip->Samples(), clip->sampleRate(), rate_, channels_, static_cast<float>(key) / 100.0f);
+    sound->pcm =
+        Resample(clip->Samples(), clip->sampleRate(), rate_, channels_, static_cast<float>(key) / 100.0f);
     if (sound->pcm.empty()) return nullptr;
     sound->chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound->pcm.data()),
                                          static_cast<Uint32>(sound->pcm.size() * sizeof(int16_t))));
@@ -113,6 +114,8 @@ void MixerAudioOutput::ResumeMusic() {
 
 // Our own pause flag: SDL_mixer keeps the pause time as its flag, which reads as "not paused" when
 // the pause falls in the first millisecond after start-up.
-bool MixerAudioOutput::IsMusicPlaying() const { return Mix_Playing(kMusicChannel) && !musicPaused_; }
+bool MixerAudioOutput::IsMusicPlaying() const {
+    return Mix_Playing(kMusicChannel) && !musicPaused_;
+}
 
 }  // namespace platform

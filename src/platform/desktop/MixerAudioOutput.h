@@ -32,8 +32,8 @@ class MixerAudioOutput : public engine::AudioOutput {
     void Prepare(std::vector<engine::AudioClipRef> clips) override;
 
     // Converts mono samples at `fromRate` to interleaved `channels` at `toRate`, `pitch` times faster.
-    static std::vector<int16_t> Resample(const std::vector<int16_t>& mono, int fromRate, int toRate, int channels,
-                                         float pitch);
+    static std::vector<int16_t> Resample(const std::vector<int16_t>& mono, int fromRate, int toRate,
+                                         int channels, float pitch);
 
     struct Passkey {};
     MixerAudioOutput(Passkey, std::unique_ptr<SdlSubsystem> audio, int rate, int channels);

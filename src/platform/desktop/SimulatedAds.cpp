@@ -20,7 +20,8 @@ using engine::AdFormat;
 
 // --- options ---
 
-std::optional<SimulatedAdsOptions> SimulatedAdsOptions::Parse(const std::string& settings, std::string* error) {
+std::optional<SimulatedAdsOptions> SimulatedAdsOptions::Parse(const std::string& settings,
+                                                              std::string* error) {
     SimulatedAdsOptions o;
     std::stringstream in(settings);
     std::string part;

@@ -22,7 +22,7 @@ class RecordingVibrator;
 class TtfRasterizer;
 
 class HeadlessPlatform {
-public:
+  public:
     struct Options {
         int width = 540;
         int height = 960;
@@ -51,7 +51,7 @@ public:
     OffscreenRenderer* renderer() { return renderer_.get(); }
     const engine::DrawList& drawList() const { return list_; }
 
-private:
+  private:
     Options options_;
     std::shared_ptr<engine::FakeClock> clock_;
     std::shared_ptr<FileNotificationStore> notifications_;

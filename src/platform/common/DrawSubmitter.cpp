@@ -1,5 +1,7 @@
 #include "platform/common/DrawSubmitter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -71,13 +73,56 @@ bool IsOpaqueVerticalGradient(const engine::DrawVertex* v, const uint32_t* q) {
     return a.pos.x < b.pos.x && a.pos.y < d.pos.y;
 }
 
+// Whether SDL's software path may draw two consecutive triangles of one call as one rectangle
+// fill. It does when they share two corners, have one colour, make an axis-aligned rectangle, and
+// the first triangle's corner that is not shared is the rectangle's top-right or bottom-left one.
+// Such pairs are left to SDL, so they are drawn exactly as before.
+bool SdlMayFillAsRect(const engine::DrawVertex* v, const uint32_t* a, const uint32_t* b) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += a[j] == b[0] || a[j] == b[1] || a[j] == b[2];
+    if (shared != 2) return false;
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    for (const uint32_t* t : {a, b})
+        for (int j = 0; j < 3; ++j) {
+            const engine::DrawVertex& p = v[t[j]];
+            if (!(p.color == v[a[0]].color)) return false;
+            if (std::find(xs, xs + nx, p.pos.x) == xs + nx) {
+                if (nx == 2) return false;
+                xs[nx++] = p.pos.x;
+            }
+            if (std::find(ys, ys + ny, p.pos.y) == ys + ny) {
+                if (ny == 2) return false;
+                ys[ny++] = p.pos.y;
+            }
+        }
+    if (nx != 2 || ny != 2) return false;
+    const float maxX = std::max(xs[0], xs[1]), maxY = std::max(ys[0], ys[1]);
+    auto corner = [&](engine::Vec2 p) { return (p.x == maxX ? 2 : 0) + (p.y == maxY ? 1 : 0); };
+    // Four distinct corners; with a corner repeated, leave the pair to SDL whatever it does.
+    std::array<bool, 4> seen{};
+    for (const uint32_t* t : {a, b})
+        for (int j = 0; j < 3; ++j) seen[static_cast<std::size_t>(corner(v[t[j]].pos))] = true;
+    if (!(seen[0] && seen[1] && seen[2] && seen[3])) return true;
+    for (int j = 0; j < 3; ++j)
+        if (a[j] != b[0] && a[j] != b[1] && a[j] != b[2]) {
+            int own = corner(v[a[j]].pos);
+            return own == 1 || own == 2;  // bottom-left or top-right
+        }
+    return true;
+}
+
 }  // namespace
 
-// SDL's software renderer draws a blended triangle through a temporary surface the size of its
-// bounds, which makes large translucent shapes slow. So: opaque triangles are drawn without
-// blending (straight into the target), and plain rectangles become fills and copies, which use
-// SDL's fast blitters. The picture is the same.
-bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::DrawCommand& cmd, SDL_Texture* tex) {
+// SDL's software renderer tests every pixel of a triangle's bounds, draws a blended one through a
+// temporary surface the size of those bounds, and blits a modulated texture with a generic
+// per-pixel loop: thin or large shapes and outlined text cost many times the pixels they fill. So,
+// when the raster can draw into the target: triangles without a texture and unscaled texture
+// copies are drawn by it (the same pixels, see SoftwareRaster.h). Otherwise opaque triangles are
+// drawn without blending (straight into the target), plain rectangles become fills and copies,
+// and translucent fans are re-sliced. The picture is the same either way.
+bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::DrawCommand& cmd,
+                                   SDL_Texture* tex, const std::vector<uint8_t>* texPixels) {
     const engine::DrawVertex* v = list.vertices().data();
     const uint32_t* idx = list.indices().data() + cmd.firstIndex;
     const auto* base = reinterpret_cast<const unsigned char*>(v);
@@ -99,35 +144,75 @@ bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::D
                 SDL_SetTextureAlphaMod(tex, 255);
                 modded = false;
             }
-            if (!tex) SDL_SetRenderDrawBlendMode(renderer_, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            if (!tex)
+                SDL_SetRenderDrawBlendMode(renderer_, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             if (SDL_RenderGeometryRaw(renderer_, tex, xy, stride, col, stride, uv, stride, nv, idx + start,
                                       static_cast<int>(end - start), 4) != 0)
                 ok = false;
         }
         start = end;
     };
+    auto sdlGeometry = [&](const std::vector<uint32_t>& tris) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (!tris.empty() && SDL_RenderGeometryRaw(renderer_, nullptr, xy, stride, col, stride, uv, stride,
+                                                   nv, tris.data(), static_cast<int>(tris.size()), 4) != 0)
+            ok = false;
+    };
     const uint32_t count = cmd.indexCount;
+    auto fanEnd = [&](uint32_t k) {
+        uint32_t j = k + 3;
+        while (j + 3 <= count && idx[j] == idx[k] && idx[j + 1] == idx[j - 1]) j += 3;
+        return j;
+    };
+    // The triangle at k is not part of a run handed to SDL: it is skipped, or starts a shape drawn
+    // on its own below.
+    auto startsOwnPath = [&](uint32_t k) {
+        const engine::DrawVertex &a = v[idx[k]], &b = v[idx[k + 1]], &c = v[idx[k + 2]];
+        if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) return true;
+        if (k + 6 <= count && IsPlainRect(v, idx + k, tex != nullptr)) return true;
+        if (tex) return false;
+        if (k + 6 <= count && IsOpaqueVerticalGradient(v, idx + k)) return true;
+        bool translucent = a.color.a != 255 || b.color.a != 255 || c.color.a != 255;
+        return translucent && (fanEnd(k) - k) / 3 >= 3;
+    };
     uint32_t i = 0;
+    uint32_t sdlOnly = 0;  // triangles from i on that must reach SDL as they are
     while (i + 3 <= count) {
+        if (v[idx[i]].color.a == 0 && v[idx[i + 1]].color.a == 0 && v[idx[i + 2]].color.a == 0) {
+            // Blending with alpha 0 leaves every pixel as it was; SDL would still rasterise the
+            // triangle into a scratch surface and blend all of its bounds (a faded-out overlay is a
+            // full screen of that).
+            flush(i);
+            i += 3;
+            start = i;
+            sdlOnly = sdlOnly > 3 ? sdlOnly - 3 : 0;
+            continue;
+        }
         if (i + 6 <= count && IsPlainRect(v, idx + i, tex != nullptr)) {
             flush(i);
             const engine::DrawVertex &a = v[idx[i]], &c = v[idx[i + 2]];
             SDL_FRect dst{a.pos.x, a.pos.y, c.pos.x - a.pos.x, c.pos.y - a.pos.y};
             if (tex) {
-                SDL_Rect src{static_cast<int>(std::lround(a.uv.x * tw)), static_cast<int>(std::lround(a.uv.y * th)),
+                SDL_Rect src{static_cast<int>(std::lround(a.uv.x * tw)),
+                             static_cast<int>(std::lround(a.uv.y * th)),
                              static_cast<int>(std::lround((c.uv.x - a.uv.x) * tw)),
                              static_cast<int>(std::lround((c.uv.y - a.uv.y) * th))};
-                SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
-                SDL_SetTextureAlphaMod(tex, a.color.a);
-                modded = true;
-                if (src.w > 0 && src.h > 0 && SDL_RenderCopyF(renderer_, tex, &src, &dst) != 0) ok = false;
-            } else if (a.color.a > 0) {
-                SDL_SetRenderDrawBlendMode(renderer_, a.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                if (!raster_.Copy(texPixels ? texPixels->data() : nullptr, tw, th, src, dst, a.color)) {
+                    SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
+                    SDL_SetTextureAlphaMod(tex, a.color.a);
+                    modded = true;
+                    if (src.w > 0 && src.h > 0 && SDL_RenderCopyF(renderer_, tex, &src, &dst) != 0)
+                        ok = false;
+                }
+            } else if (a.color.a > 0 && !(a.color.a == 255 && raster_.FillRect(dst, a.color))) {
+                SDL_SetRenderDrawBlendMode(renderer_,
+                                           a.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer_, a.color.r, a.color.g, a.color.b, a.color.a);
                 if (SDL_RenderFillRectF(renderer_, &dst) != 0) ok = false;
             }
             i += 6;
             start = i;
+            sdlOnly = sdlOnly > 6 ? sdlOnly - 6 : 0;
             continue;
         }
         if (!tex && i + 6 <= count && IsOpaqueVerticalGradient(v, idx + i)) {
@@ -143,30 +228,36 @@ bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::D
                 auto mix = [t](uint8_t p, uint8_t q) {
                     return static_cast<uint8_t>(std::lround(p + (static_cast<float>(q) - p) * t));
                 };
-                return engine::Rgba8{mix(a.color.r, c.color.r), mix(a.color.g, c.color.g), mix(a.color.b, c.color.b), 255};
+                return engine::Rgba8{mix(a.color.r, c.color.r), mix(a.color.g, c.color.g),
+                                     mix(a.color.b, c.color.b), 255};
             };
             for (int y = y0; y <= y1; ++y) {
                 engine::Rgba8 col = y < y1 ? colorAt(y) : engine::Rgba8{};
                 if (y == y0) bandColor = col;
                 if (y == y1 || !(col == bandColor)) {
-                    SDL_SetRenderDrawColor(renderer_, bandColor.r, bandColor.g, bandColor.b, 255);
-                    SDL_FRect band{a.pos.x, static_cast<float>(bandStart), c.pos.x - a.pos.x, static_cast<float>(y - bandStart)};
-                    if (band.h > 0 && SDL_RenderFillRectF(renderer_, &band) != 0) ok = false;
+                    SDL_FRect band{a.pos.x, static_cast<float>(bandStart), c.pos.x - a.pos.x,
+                                   static_cast<float>(y - bandStart)};
+                    if (band.h > 0 &&
+                        !raster_.FillRect(band, engine::Rgba8{bandColor.r, bandColor.g, bandColor.b, 255})) {
+                        SDL_SetRenderDrawColor(renderer_, bandColor.r, bandColor.g, bandColor.b, 255);
+                        if (SDL_RenderFillRectF(renderer_, &band) != 0) ok = false;
+                    }
                     bandStart = y;
                     bandColor = col;
                 }
             }
             i += 6;
             start = i;
+            sdlOnly = sdlOnly > 6 ? sdlOnly - 6 : 0;
             continue;
         }
-        bool opaque = !tex && v[idx[i]].color.a == 255 && v[idx[i + 1]].color.a == 255 && v[idx[i + 2]].color.a == 255;
+        const bool opaque =
+            !tex && v[idx[i]].color.a == 255 && v[idx[i + 1]].color.a == 255 && v[idx[i + 2]].color.a == 255;
         if (!opaque && !tex) {
             // A translucent convex polygon arrives as a fan around its first corner, and every fan
             // triangle spans nearly the whole shape. Zig-zag slices cover it with triangles whose
             // bounds add up to about twice its area instead.
-            uint32_t j = i + 3;
-            while (j + 3 <= count && idx[j] == idx[i] && idx[j + 1] == idx[j - 1]) j += 3;
+            uint32_t j = fanEnd(i);
             uint32_t tris = (j - i) / 3;
             if (tris >= 3) {
                 flush(i);
@@ -187,11 +278,39 @@ bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::D
                     }
                     fromLow = !fromLow;
                 }
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-                if (SDL_RenderGeometryRaw(renderer_, nullptr, xy, stride, col, stride, uv, stride, nv, zigzag_.data(),
-                                          static_cast<int>(zigzag_.size()), 4) != 0)
-                    ok = false;
+                if (!raster_.Blends()) {
+                    sdlGeometry(zigzag_);
+                } else {
+                    // The slices as SDL would take them in one call: a pair it may turn into a
+                    // rectangle goes to it as a pair, the rest is drawn here.
+                    std::size_t n = zigzag_.size();
+                    for (std::size_t k = 0; k + 3 <= n;) {
+                        const uint32_t* t = &zigzag_[k];
+                        std::size_t take = k + 6 <= n && SdlMayFillAsRect(v, t, t + 3) ? 6 : 3;
+                        if (take == 3 && raster_.Triangle(v[t[0]], v[t[1]], v[t[2]])) {
+                            k += 3;
+                            continue;
+                        }
+                        pair_.assign(zigzag_.begin() + static_cast<std::ptrdiff_t>(k),
+                                     zigzag_.begin() + static_cast<std::ptrdiff_t>(k + take));
+                        sdlGeometry(pair_);
+                        k += take;
+                    }
+                }
                 i = j;
+                start = i;
+                continue;
+            }
+        }
+        // SDL pairs each triangle of a call with the next when the two make an axis-aligned
+        // rectangle; a pair it would have seen in one run stays together.
+        if (!tex && sdlOnly == 0 && i + 6 <= count && SdlMayFillAsRect(v, idx + i, idx + i + 3) &&
+            !startsOwnPath(i + 3))
+            sdlOnly = 6;
+        if (!tex && sdlOnly == 0 && raster_.Enabled()) {
+            flush(i);
+            if (raster_.Triangle(v[idx[i]], v[idx[i + 1]], v[idx[i + 2]])) {
+                i += 3;
                 start = i;
                 continue;
             }
@@ -203,6 +322,7 @@ bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::D
             runOpaque = opaque;
         }
         i += 3;
+        sdlOnly = sdlOnly > 3 ? sdlOnly - 3 : 0;
     }
     flush(i);
     if (tex && modded) {
@@ -235,7 +355,8 @@ bool DrawSubmitter::Submit(const engine::DrawList& list, engine::Color clear, st
     SDL_RenderSetClipRect(renderer_, nullptr);
     // A list that starts by covering the whole target with an opaque fill (a camera's background)
     // needs no clear first; on the software renderer that is a full-screen write saved per frame.
-    if (!(software_ && offsetX_ == 0 && offsetY_ == 0 && CoversTargetOpaquely(list))) SDL_RenderClear(renderer_);
+    if (!(software_ && offsetX_ == 0 && offsetY_ == 0 && CoversTargetOpaquely(list)))
+        SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (offsetX_ != 0 || offsetY_ != 0) {
         int w = 0, h = 0;
@@ -257,8 +378,16 @@ bool DrawSubmitter::Submit(const engine::DrawList& list, engine::Color clear, st
 
     bool ok = true;
     bool clipOn = false;
+    // Where SDL lets a software draw land, in surface pixels: the viewport within the surface, and
+    // the command's clip within that.
+    int outW = 0, outH = 0;
+    if (software_) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect surfaceRect{0, 0, outW, outH}, viewport{offsetX_, offsetY_, outW, outH};
+    SDL_Rect visible{0, 0, 0, 0};
+    SDL_IntersectRect(&surfaceRect, &viewport, &visible);
     for (const engine::DrawCommand& cmd : list.commands()) {
         if (cmd.indexCount == 0 || cmd.firstIndex + cmd.indexCount > idx.size()) continue;
+        SDL_Rect bounds = visible;
         if (cmd.clipEnabled) {
             // Whole pixels that cover the clip, so nothing inside it is lost to rounding.
             int x0 = static_cast<int>(std::floor(cmd.clip.x)), y0 = static_cast<int>(std::floor(cmd.clip.y));
@@ -268,10 +397,13 @@ bool DrawSubmitter::Submit(const engine::DrawList& list, engine::Color clear, st
             SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
             SDL_RenderSetClipRect(renderer_, &r);
             clipOn = true;
+            SDL_Rect onSurface{r.x + offsetX_, r.y + offsetY_, r.w, r.h};
+            if (!SDL_IntersectRect(&visible, &onSurface, &bounds)) bounds = SDL_Rect{0, 0, 0, 0};
         } else if (clipOn) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             clipOn = false;
         }
+        raster_.SetTarget(SDL_Point{offsetX_, offsetY_}, bounds);
         SDL_Texture* tex = TextureFor(cmd.texture);
         if (cmd.texture != 0 && !tex) continue;  // not uploaded (SDL refused it): skip, never draw it white
         if (!software_) {
@@ -284,7 +416,14 @@ bool DrawSubmitter::Submit(const engine::DrawList& list, engine::Color clear, st
             }
             continue;
         }
-        if (!SubmitSoftware(list, cmd, tex) && ok) {
+        const std::vector<uint8_t>* pixels = nullptr;
+        if (tex) {
+            // The engine's pixels are what the texture holds once its version has been uploaded.
+            auto it = cache_.find(cmd.texture);
+            if (it != cache_.end() && it->second.version == engine::Textures::Info(cmd.texture).version)
+                pixels = engine::Textures::Pixels(cmd.texture);
+        }
+        if (!SubmitSoftware(list, cmd, tex, pixels) && ok) {
             if (error) *error = SDL_GetError();
             ok = false;
         }

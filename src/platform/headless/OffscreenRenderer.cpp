@@ -5,14 +5,16 @@
 namespace platform {
 
 OffscreenRenderer::OffscreenRenderer(Passkey, SurfacePtr surface, RendererPtr renderer)
-    : surface_(std::move(surface)), renderer_(std::move(renderer)),
-      submitter_(std::make_unique<DrawSubmitter>(renderer_.get())) {}
+    : surface_(std::move(surface)),
+      renderer_(std::move(renderer)),
+      submitter_(std::make_unique<DrawSubmitter>(renderer_.get(), surface_.get())) {}
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int height, std::string* error) {
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
-        if (error) *error = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
-                            " surface: " + SDL_GetError();
+        if (error)
+            *error = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
+                     " surface: " + SDL_GetError();
         return nullptr;
     }
     RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));

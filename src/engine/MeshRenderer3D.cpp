@@ -1,6 +1,8 @@
 #include "engine/MeshRenderer3D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Object.h"
 
@@ -46,25 +48,42 @@ Mesh MakeHexTileMesh(float radius, bool flatTop, Color color) {
     return m;
 }
 
+namespace {
+
+// The light as ShadeFor uses it, worked out once per mesh rather than per face.
+struct Lighting {
+    Vec3 l;
+    float ambient, up;
+    Lighting(Vec3 direction, float amb) : l(direction.Normalized()), ambient(amb) {
+        up = ambient + (1 - ambient) * std::max(0.0f, l.y);
+    }
+    float ShadeFor(Vec3 normal) const {
+        float f = ambient + (1 - ambient) * std::max(0.0f, Dot(normal.Normalized(), l));
+        return up > 0 ? f / up : f;
+    }
+};
+
+}  // namespace
+
 float MeshRenderer3D::ShadeFor(Vec3 normal) const {
-    Vec3 l = lightDirection.Normalized();
-    float up = ambient + (1 - ambient) * std::max(0.0f, l.y);
-    float f = ambient + (1 - ambient) * std::max(0.0f, Dot(normal.Normalized(), l));
-    return up > 0 ? f / up : f;
+    return Lighting(lightDirection, ambient).ShadeFor(normal);
 }
 
 void MeshRenderer3D::Draw3D(RenderContext3D& ctx) {
     if (!mesh) return;
     Mat4 toWorld = object().LocalToWorld();
     const Mesh& m = *mesh;
-    std::vector<Vec3> world(m.positions.size());
+    // One scratch array for every mesh of every frame: a board draws hundreds of pieces.
+    static thread_local std::vector<Vec3> world;
+    world.resize(m.positions.size());
     for (std::size_t k = 0; k < m.positions.size(); ++k) world[k] = toWorld.TransformPoint(m.positions[k]);
+    const Lighting light(lightDirection, ambient);
     for (std::size_t t = 0; t < m.TriangleCount(); ++t) {
         uint32_t ia = m.indices[t * 3], ib = m.indices[t * 3 + 1], ic = m.indices[t * 3 + 2];
         if (ia >= world.size() || ib >= world.size() || ic >= world.size()) continue;
         Vec3 a = world[ia], b = world[ib], c = world[ic];
         if (cullBackFaces && !ctx.FacesCamera(a, b, c)) continue;
-        float shade = shaded ? ShadeFor(Cross(b - a, c - a)) : 1.0f;
+        float shade = shaded ? light.ShadeFor(Cross(b - a, c - a)) : 1.0f;
         auto lit = [&](Color base) {
             Color col = base * color;
             return col.Shade(shade);

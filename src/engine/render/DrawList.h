@@ -21,7 +21,14 @@ namespace engine {
 struct Rgba8 {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     static Rgba8 From(Color c) {
-        auto q = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+        // lround(v * 255) for v in [0, 1] without the library call (f - i is exact); NaN is 0 as
+        // it was with lround.
+        auto q = [](float v) {
+            float f = Clamp01(v) * 255.0f;
+            if (!(f >= 0.0f)) return uint8_t{0};
+            int i = static_cast<int>(f);
+            return static_cast<uint8_t>(i + (f - static_cast<float>(i) >= 0.5f ? 1 : 0));
+        };
         return {q(c.r), q(c.g), q(c.b), q(c.a)};
     }
     constexpr bool operator==(const Rgba8&) const = default;
@@ -139,6 +146,7 @@ class DrawList {
   private:
     bool Culled() const { return clipEmpty_; }
     uint32_t Vertex(Vec2 p, Color c, Vec2 uv = {});
+    Rgba8 Quantize(Color c);
     void Reserve(std::size_t verts, std::size_t idx);
     DrawCommand& CommandFor(TextureId texture);
     void UpdateClipState();
@@ -151,6 +159,8 @@ class DrawList {
     float alpha_ = 1;
     bool clipEmpty_ = false;
     std::vector<Vec2> scratch_;
+    Color lastColor_{0, 0, 0, 0};  // the last colour quantized, and what it became
+    Rgba8 lastRgba_{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/render/Renderable3D.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
@@ -10,7 +12,36 @@
 
 namespace engine {
 
+namespace {
+
+// The contexts' arrays, kept between frames so that building a frame allocates nothing once the
+// arrays have grown to the scene.
+struct Scratch {
+    std::vector<RenderContext3D::Item> items;
+    std::vector<Vec2> points;
+    std::vector<Color> colors;
+    std::vector<uint64_t> order;
+};
+thread_local Scratch tScratch;
+
+}  // namespace
+
+RenderContext3D::~RenderContext3D() {
+    items_.clear();
+    points_.clear();
+    colors_.clear();
+    order_.clear();
+    tScratch.items.swap(items_);
+    tScratch.points.swap(points_);
+    tScratch.colors.swap(colors_);
+    tScratch.order.swap(order_);
+}
+
 RenderContext3D::RenderContext3D(const Camera& camera) : camera_(camera) {
+    items_.swap(tScratch.items);
+    points_.swap(tScratch.points);
+    colors_.swap(tScratch.colors);
+    order_.swap(tScratch.order);
     Quat r = camera.object().rotation();
     camPos_ = camera.object().position();
     right_ = r.Rotate({1, 0, 0});
@@ -97,15 +128,21 @@ void RenderContext3D::Label(Vec3 worldAnchor, std::string_view text, int pixelSi
 }
 
 void RenderContext3D::Flush(DrawList& list) {
-    std::vector<uint32_t> order(items_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    // Farthest first; equal keys keep the order they were emitted in.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return items_[a].key > items_[b].key; });
+    // Farthest first; equal keys keep the order they were emitted in. Each item becomes one 64-bit
+    // number, the key's bits turned so that integers order as the floats do (descending) above the
+    // item's index, so a plain sort of numbers does what a stable sort by key would.
+    std::vector<uint64_t>& order = order_;
+    order.resize(items_.size());
+    for (std::size_t k = 0; k < items_.size(); ++k) {
+        uint32_t bits = std::bit_cast<uint32_t>(items_[k].key + 0.0f);  // -0 sorts as +0
+        uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        order[k] = static_cast<uint64_t>(~ascending) << 32 | static_cast<uint32_t>(k);
+    }
+    std::sort(order.begin(), order.end());
     Affine2D saved = list.transform();
     list.ResetTransform();
-    for (uint32_t i : order) {
-        const Item& it = items_[i];
+    for (uint64_t key : order) {
+        const Item& it = items_[static_cast<uint32_t>(key)];
         if (it.count == 0) {
             auto& [anchor, draw] = screenItems_[it.first];
             draw(list, anchor);

@@ -32,6 +32,9 @@ class Renderable3D : public Component {
 class RenderContext3D {
   public:
     explicit RenderContext3D(const Camera& camera);
+    ~RenderContext3D();
+    RenderContext3D(const RenderContext3D&) = delete;
+    RenderContext3D& operator=(const RenderContext3D&) = delete;
 
     const Camera& camera() const { return camera_; }
     // Screen pixels and view depth of a world point.
@@ -60,12 +63,13 @@ class RenderContext3D {
     // Sorts back to front and appends to the list; the context is empty afterwards.
     void Flush(DrawList& list);
 
-  private:
     struct Item {
         float key;
         uint32_t first;  // into points_ / colors_, or into screenItems_ when count == 0
         uint32_t count;
     };
+
+  private:
     bool InRange(float depth) const;
 
     const Camera& camera_;
@@ -75,6 +79,7 @@ class RenderContext3D {
     std::vector<Item> items_;
     std::vector<Vec2> points_;
     std::vector<Color> colors_;
+    std::vector<uint64_t> order_;
     std::vector<std::pair<Vec3, std::function<void(DrawList&, Vec3)>>> screenItems_;
 };
 

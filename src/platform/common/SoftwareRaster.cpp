@@ -60,33 +60,21 @@ bool IsTopLeft(FixedPoint a, FixedPoint b, bool clockwise) {
 }
 
 // One edge's test along a row: P + B * x >= 0 for pixel column x, with P growing by C each row.
-// The bound it puts on x is kept as a floor quotient with its remainder, so moving down a row
-// needs no division.
-struct EdgeWalk {
-    // Left uninitialised: Start sets what is used (a triangle's walks are made per triangle, and
-    // zeroing them showed in profiles).
-    int64_t b, c;  // per column, per row
-    int64_t p;     // at the current row and column 0 (used when B == 0)
-    int64_t q, r;  // floor(P / |B|) and its remainder
-    int64_t qc, rc;
-
-    void Start(int64_t p0, int64_t perColumn, int64_t perRow) {
-        b = perColumn;
-        c = perRow;
-        p = p0;
-        if (b == 0) return;
-        int64_t d = b > 0 ? b : -b;
+// An edge with B != 0 bounds the row's columns by floor(P / |B|), kept as a quotient with its
+// remainder so that moving down a row needs no division. (Left uninitialised: Start sets every
+// field; zeroing the walks of every triangle showed in profiles.)
+struct Bound {
+    int64_t q, r;    // floor(P / d) and its remainder
+    int64_t qc, rc;  // the same for C
+    int64_t d;       // |B|
+    void Start(int64_t p0, int64_t perRow, int64_t divisor) {
+        d = divisor;
         q = FloorDiv(p0, d);
         r = p0 - q * d;
-        qc = FloorDiv(c, d);
-        rc = c - qc * d;
+        qc = FloorDiv(perRow, d);
+        rc = perRow - qc * d;
     }
-    void NextRow() {
-        if (b == 0) {
-            p += c;
-            return;
-        }
-        int64_t d = b > 0 ? b : -b;
+    void Next() {
         q += qc;
         r += rc;
         if (r >= d) {
@@ -95,6 +83,28 @@ struct EdgeWalk {
         }
     }
 };
+
+// A horizontal edge (B == 0) keeps or drops whole rows: P >= 0.
+struct Flat {
+    int64_t p, c;
+};
+
+// The row loop for a triangle whose left side is made of NL edges, right side of NU, with NF
+// horizontal ones; unrolled for each of the shapes a triangle can have.
+template <int NL, int NU, int NF, typename Span>
+void WalkRows(int x0, int x1, int y0, int y1, Bound* lower, Bound* upper, Flat* flat, Span& span) {
+    for (int row = y0; row < y1; ++row) {
+        int64_t lo = x0, hi = x1 - 1;
+        for (int k = 0; k < NL; ++k) lo = std::max(lo, -lower[k].q);
+        for (int k = 0; k < NU; ++k) hi = std::min(hi, upper[k].q);
+        bool any = true;
+        for (int k = 0; k < NF; ++k) any = any && flat[k].p >= 0;
+        if (any && lo <= hi) span(row, static_cast<int>(lo), static_cast<int>(hi) + 1);
+        for (int k = 0; k < NL; ++k) lower[k].Next();
+        for (int k = 0; k < NU; ++k) upper[k].Next();
+        for (int k = 0; k < NF; ++k) flat[k].p += flat[k].c;
+    }
+}
 
 // Calls span(y, x0, x1) for every row of pixels SDL fills, top to bottom.
 template <typename Span>
@@ -114,7 +124,8 @@ void ForEachSpan(const Setup& s, const SDL_Rect& bounds, Span&& span) {
     // Edge k runs between the two other corners, as in SDL: (1, 2), (2, 0), (0, 1). An edge that
     // rises to the right bounds the row from the left, one that falls bounds it from the right, a
     // horizontal one keeps or drops whole rows.
-    EdgeWalk lower[3], upper[3], flat[3];
+    Bound lower[2], upper[2];
+    Flat flat[1];
     int nl = 0, nu = 0, nf = 0;
     const int64_t sign = s.clockwise ? 1 : -1;
     const int64_t sy = (int64_t{y0} << kFixedShift) + 1;
@@ -124,20 +135,23 @@ void ForEachSpan(const Setup& s, const SDL_Rect& bounds, Span&& span) {
         // The edge's value at the centre of pixel (x, y0) is P0 + perColumn * x.
         int64_t p0 = sign * ((int64_t{b.x} - a.x) * (sy - a.y) - (int64_t{b.y} - a.y) * (1 - a.x)) + bias;
         int64_t perColumn = -sign * (int64_t{b.y} - a.y) * (1 << kFixedShift);
-        EdgeWalk& e = perColumn > 0 ? lower[nl++] : perColumn < 0 ? upper[nu++] : flat[nf++];
-        e.Start(p0, perColumn, sign * (int64_t{b.x} - a.x) * (1 << kFixedShift));
+        int64_t perRow = sign * (int64_t{b.x} - a.x) * (1 << kFixedShift);
+        // A triangle with an area has edges going both ways, and at most one horizontal.
+        if (perColumn > 0 && nl < 2)
+            lower[nl++].Start(p0, perRow, perColumn);
+        else if (perColumn < 0 && nu < 2)
+            upper[nu++].Start(p0, perRow, -perColumn);
+        else if (perColumn == 0 && nf < 1)
+            flat[nf++] = Flat{p0, perRow};
+        else
+            return;
     }
-    for (int row = y0; row < y1; ++row) {
-        int64_t lo = x0, hi = x1 - 1;
-        bool any = true;
-        for (int k = 0; k < nl; ++k) lo = std::max(lo, -lower[k].q);
-        for (int k = 0; k < nu; ++k) hi = std::min(hi, upper[k].q);
-        for (int k = 0; k < nf; ++k) any = any && flat[k].p >= 0;
-        if (any && lo <= hi) span(row, static_cast<int>(lo), static_cast<int>(hi) + 1);
-        for (int k = 0; k < nl; ++k) lower[k].NextRow();
-        for (int k = 0; k < nu; ++k) upper[k].NextRow();
-        for (int k = 0; k < nf; ++k) flat[k].NextRow();
-    }
+    if (nl == 1 && nu == 1 && nf == 1)
+        WalkRows<1, 1, 1>(x0, x1, y0, y1, lower, upper, flat, span);
+    else if (nl == 2 && nu == 1)
+        WalkRows<2, 1, 0>(x0, x1, y0, y1, lower, upper, flat, span);
+    else if (nl == 1 && nu == 2)
+        WalkRows<1, 2, 0>(x0, x1, y0, y1, lower, upper, flat, span);
 }
 
 // SDL's blend of a source pixel over a destination of the same format (channels r, g, b, a):
@@ -245,11 +259,14 @@ bool SoftwareRaster::Triangle(const engine::DrawVertex& va, const engine::DrawVe
     SDL_RenderFlush(renderer_);    // whatever SDL still holds lands first
     const Channels ch{shift_};
     const bool uniform = col[0] == col[1] && col[0] == col[2];
+    // The surface's rows, read once (the writes below could otherwise alias them).
+    uint8_t* const pixels = static_cast<uint8_t*>(target_->pixels);
+    const std::ptrdiff_t pitch = target_->pitch;
     if (uniform && opaque) {
         const unsigned src[4] = {col[0].r, col[0].g, col[0].b, 255};
         const Uint32 value = ch.Put(src, amask_);
         ForEachSpan(s, bounds_, [&](int row, int x0, int x1) {
-            Uint32* p = Row(target_, row);
+            Uint32* p = reinterpret_cast<Uint32*>(pixels + row * pitch);
             std::fill(p + x0, p + x1, value);
         });
         return true;
@@ -262,7 +279,7 @@ bool SoftwareRaster::Triangle(const engine::DrawVertex& va, const engine::DrawVe
                                   (255 * a) >> 8};
         const Uint32 packed = ch.Put(part, amask_);
         ForEachSpan(s, bounds_, [&](int row, int x0, int x1) {
-            Uint32* p = Row(target_, row);
+            Uint32* p = reinterpret_cast<Uint32*>(pixels + row * pitch);
             for (int px = x0; px < x1; ++px) p[px] = packed + WeighChannels(p[px], keep);
         });
         return true;

@@ -75,15 +75,6 @@ void DrawList::Reserve(std::size_t verts, std::size_t idx) {
     grow(indices_, idx);
 }
 
-Rgba8 DrawList::Quantize(Color c) {
-    // Shapes give all their corners one colour, so the last conversion is usually the next one.
-    if (!(c == lastColor_)) {
-        lastColor_ = c;
-        lastRgba_ = Rgba8::From(c);
-    }
-    return lastRgba_;
-}
-
 uint32_t DrawList::Vertex(Vec2 p, Color c, Vec2 uv) {
     c.a *= alpha_;
     vertices_.push_back(DrawVertex{transform_.Apply(p), Quantize(c), uv});

@@ -146,7 +146,14 @@ class DrawList {
   private:
     bool Culled() const { return clipEmpty_; }
     uint32_t Vertex(Vec2 p, Color c, Vec2 uv = {});
-    Rgba8 Quantize(Color c);
+    Rgba8 Quantize(Color c) {
+        // Shapes give all their corners one colour, so the last conversion is usually the next one.
+        if (!(c == lastColor_)) {
+            lastColor_ = c;
+            lastRgba_ = Rgba8::From(c);
+        }
+        return lastRgba_;
+    }
     void Reserve(std::size_t verts, std::size_t idx);
     DrawCommand& CommandFor(TextureId texture);
     void UpdateClipState();

@@ -1,7 +1,8 @@
-// One presented frame of a busy level at 540x960: the world's step, the draw-list build and the
-// submission to SDL's software renderer (the slowest path a frame can take, and the one a
-// screenshot takes). The scene is a full 37-cell board, every cell holding a stack of pieces with
-// its count label, 30 pieces flying between cells, and a HUD canvas with text.
+// One presented frame at 540x960: the world's step, the draw-list build and the submission to
+// SDL's software renderer (the slowest path a frame can take, and the one a screenshot takes).
+// Scenes: a made-up full 37-cell board (every cell holding a stack of pieces with its count label,
+// 30 pieces flying between cells, a HUD canvas with text), and the game's own level 50 screen, just
+// opened and late in a game with about 30 pieces in flight.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -231,12 +232,12 @@ void BM_FrameLevel50Software(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLevel50Software)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Level 50 late in a game: every open cell holds a stack of 5 to 12 pieces in two or three colour
+// Level 50 late in a game: every open cell holds a stack of 3 to 14 pieces in two or three colour
 // groups (no two neighbours share a top colour, so nothing merges by itself), the seven closed
 // cells show their obstacles, and about 30 pieces are in the air. The flights are the board's own
 // transfers (Board::Move: the flight, the flip, the landing tick): eight pairs of cells with the
 // same top colour pass 8 pieces back and forth, a pair every 0.1 s. In play the board runs one
-// transfer at a time; here eight overlap so that the air is as full as a long cascade gets.
+// transfer at a time; here eight overlap, so that about 30 pieces are in the air at once.
 class FullBoardInFlight {
   public:
     static constexpr int kPairs = 8, kAmount = 8;

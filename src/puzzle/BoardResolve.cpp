@@ -213,7 +213,6 @@ engine::Routine Board::CheckAvailablePlat() {
     if (settleChecks_ != mine) co_return;
     for (const PlatformPiece* c : platformPieces)
         if (!c->IsHavePiece() && c->platType == PlatType::Open) co_return;
-    if (!movingStack.empty()) co_return;
     game = GameController::Instance();
     if (!game || !game->isGamePlaying) co_return;
     game->isGamePlaying = false;

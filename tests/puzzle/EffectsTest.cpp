@@ -13,13 +13,6 @@ namespace {
 
 using namespace puzzle_test;
 
-std::unique_ptr<SimSession> Started(const char* json) {
-    auto session = std::make_unique<SimSession>(Scenario(json));
-    std::string error;
-    EXPECT_TRUE(session->Start(&error)) << error;
-    return session;
-}
-
 // Cell 0 has two colours, the placed stack one: cell 0 gives its three pieces of colour 2.
 const char* kThreeFly =
     R"({"board": {"cells": [{"pieces": [1, 2, 2, 2], "neighbors": [1]}, {"neighbors": [0]}]},

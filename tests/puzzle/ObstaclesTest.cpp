@@ -325,24 +325,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- restoring ---------------------------------------------------------------------------------
 
-class RestoredLocks : public LevelScreenTest {};
+// Level 10 resumed from a save holding the scenario's board with these target points and lockers.
+class RestoredLocks : public LevelScreenTest {
+protected:
+    void Resume(const SimScenario& s, std::vector<int> points, std::vector<std::string> locker) {
+        LevelControl::OverrideNextLevel(s.resource);
+        GameData save;
+        save.LevelIndex = 9;
+        save.LevelData.level = 10;
+        save.LevelData.condition = s.resource.levelInformation.condition;
+        save.LevelData.currentConditionPoint = std::move(points);
+        save.LevelData.locker = std::move(locker);
+        WriteSave(save);
+        CreateStore()->StopAllRoutines();
+        engine::Log::Clear();
+        OpenLevelScreen();
+        RunUntilPlaying();
+    }
+};
 
 TEST_F(RestoredLocks, AScoreOfSixtyOpensEveryScoreLockBelowSixtyAndCoversShowTheSavedCounters) {
     SimScenario s = Scenario(R"({"board": {"cells": [
         {"type": "Lock", "lockNumber": 30}, {"type": "Lock", "lockNumber": 59}, {"type": "Lock", "lockNumber": 60},
         {"type": "Lock", "lockNumber": 61}, {"type": "WoodLock", "lockNumber": 3}, {"type": "IceLock", "lockNumber": 3}, {}, {}]},
         "targets": [{"target": "Score", "goalScore": 200}, {"target": "OpenAllLocker", "goalScore": 6}]})");
-    LevelControl::OverrideNextLevel(s.resource);
-    GameData save;
-    save.LevelIndex = 9;
-    save.LevelData.level = 10;
-    save.LevelData.condition = s.resource.levelInformation.condition;
-    save.LevelData.currentConditionPoint = {60, 0};
-    save.LevelData.locker = {"0_30", "1_59", "2_60", "3_61", "4_1", "5_1"};
-    WriteSave(save);
-    CreateStore()->StopAllRoutines();
-    OpenLevelScreen();
-    RunUntilPlaying();
+    Resume(s, {60, 0}, {"0_30", "1_59", "2_60", "3_61", "4_1", "5_1"});
     ASSERT_EQ(game()->GetCurrentScore(), 60);
     struct Row {
         int cell;
@@ -371,19 +378,8 @@ TEST_F(RestoredLocks, ADamagedEntryIsSkippedAloneAndTheScoreLocksStillOpen) {
         {"type": "Lock", "lockNumber": 30}, {"type": "Lock", "lockNumber": 75}, {"type": "WoodLock", "lockNumber": 3},
         {"type": "IceLock", "lockNumber": 3}, {"type": "Lock", "lockNumber": 70}, {}, {}]},
         "targets": [{"target": "Score", "goalScore": 200}]})");
-    LevelControl::OverrideNextLevel(s.resource);
-    GameData save;
-    save.LevelIndex = 9;
-    save.LevelData.level = 10;
-    save.LevelData.condition = s.resource.levelInformation.condition;
-    save.LevelData.currentConditionPoint = {60};
     // Cell 2's first entry and cell 3's only one are damaged; so are two that name no cell at all.
-    save.LevelData.locker = {"0_30", "2_x", "2_1", "oops", "3_", "_5", "1_45", "4_70"};
-    WriteSave(save);
-    CreateStore()->StopAllRoutines();
-    engine::Log::Clear();
-    OpenLevelScreen();
-    RunUntilPlaying();
+    Resume(s, {60}, {"0_30", "2_x", "2_1", "oops", "3_", "_5", "1_45", "4_70"});
     ASSERT_EQ(game()->GetCurrentScore(), 60);
     struct Row {
         int cell;

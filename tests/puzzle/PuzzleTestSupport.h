@@ -151,4 +151,12 @@ inline std::vector<nlohmann::ordered_json> EventsOf(const nlohmann::ordered_json
     return out;
 }
 
+// A session on the scenario, started (a failed start is a test failure).
+inline std::unique_ptr<SimSession> Started(const char* json) {
+    auto session = std::make_unique<SimSession>(Scenario(json));
+    std::string error;
+    EXPECT_TRUE(session->Start(&error)) << error;
+    return session;
+}
+
 }  // namespace puzzle_test

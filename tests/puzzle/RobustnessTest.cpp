@@ -11,13 +11,6 @@ namespace {
 
 using namespace puzzle_test;
 
-std::unique_ptr<SimSession> Started(const char* json) {
-    auto session = std::make_unique<SimSession>(Scenario(json));
-    std::string error;
-    EXPECT_TRUE(session->Start(&error)) << error;
-    return session;
-}
-
 // A pure stack of ten forms on cell 1 and clears.
 constexpr const char* kTen = R"({"board": {"cells": [{"pieces": [2, 2, 2, 2, 2, 2], "neighbors": [1]},
     {"neighbors": [0, 2]}, {"neighbors": [1]}, {"neighbors": []}]}, "stacks": ["2 2 2 2", "1"]})";

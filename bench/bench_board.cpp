@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "puzzle/Board.h"
-#include "puzzle/Sim.h"
+#include "engine/io/Log.h"
+#include "engine/core/World.h"
+#include "puzzle/board/Board.h"
+#include "puzzle/sim/Sim.h"
 
 namespace {
 

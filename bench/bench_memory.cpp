@@ -16,16 +16,16 @@
 #include <string>
 
 #include "app/Headless.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
-#include "engine/Script.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
-#include "puzzle/Board.h"
-#include "puzzle/GameController.h"
-#include "puzzle/PlatformPiece.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "engine/script/Script.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
+#include "puzzle/board/Board.h"
+#include "puzzle/board/GameController.h"
+#include "puzzle/board/PlatformPiece.h"
 #include "shell/StageControl.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer3D.h"
-#include "engine/TextMesh3D.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/io/Log.h"
+#include "engine/render/MeshRenderer3D.h"
+#include "engine/render/TextMesh3D.h"
+#include "engine/time/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
@@ -31,16 +31,16 @@
 #include <filesystem>
 
 #include "app/Headless.h"
-#include "engine/Files.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
-#include "puzzle/Board.h"
-#include "puzzle/GameController.h"
-#include "puzzle/PiecePro.h"
-#include "puzzle/PlatformPiece.h"
-#include "puzzle/Tile.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
+#include "puzzle/board/Board.h"
+#include "puzzle/board/GameController.h"
+#include "puzzle/board/PiecePro.h"
+#include "puzzle/board/PlatformPiece.h"
+#include "puzzle/board/Tile.h"
 #include "shell/StageControl.h"
 
 namespace {

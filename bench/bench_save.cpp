@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/World.h"
-#include "progress/DataControl.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/core/World.h"
+#include "progress/store/DataControl.h"
 #include "shell/MessageManager.h"
 
 namespace {

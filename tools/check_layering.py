@@ -5,6 +5,9 @@ engine/    may include only engine/ and third-party headers (never SDL, never th
 game dirs  may include engine/ and each other, never SDL and never platform/
 platform/  may include engine/ and SDL, never the game
 app/       may include anything
+
+Inside the game two rooms are leaves: puzzle/sim/ (the simulator) and puzzle/leveltools/ (the level
+baker and checker) serve the command line and the tools, so no other game file includes them.
 """
 import re
 import sys
@@ -12,6 +15,7 @@ from pathlib import Path
 
 GAME = {"shell", "puzzle", "progress", "story", "tutorial", "ui", "ads", "tracking",
         "backend", "notifications", "audio"}
+LEAVES = ("puzzle/sim/", "puzzle/leveltools/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
 
@@ -48,6 +52,10 @@ def main() -> int:
                     faults.append(f"{where}: game code must not use SDL")
                 elif target in ("platform", "app"):
                     faults.append(f"{where}: game code reaches the platform only through engine interfaces")
+                else:
+                    leaf = next((l for l in LEAVES if name.startswith(l)), None)
+                    if leaf and not rel.as_posix().startswith(leaf):
+                        faults.append(f"{where}: {leaf} is a leaf: only the app and the tools include it")
             elif layer == "platform":
                 if target in GAME or target == "app":
                     faults.append(f"{where}: the platform must not depend on the game or the app")

@@ -1,12 +1,12 @@
 #include "ads/AdBreakController.h"
 
 #include "ads/AdsController.h"
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "progress/DataControl.h"
+#include "engine/time/Clock.h"
+#include "engine/input/Input.h"
+#include "engine/core/Object.h"
+#include "progress/store/DataControl.h"
 #include "shell/Constants.h"
-#include "ui/NotificationPopup.h"
+#include "ui/widgets/NotificationPopup.h"
 
 engine::Routine AdBreakController::AdsBreak(bool showPopup) {
     if (showPopup && adBreakPopup) {

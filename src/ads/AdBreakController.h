@@ -2,10 +2,10 @@
 // it yet (no countdown runs and nobody calls AdsBreak); the fields are what a countdown would use.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/DateTime.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/time/DateTime.h"
+#include "engine/core/Ref.h"
+#include "engine/time/Routine.h"
 
 class NotificationPopup;
 

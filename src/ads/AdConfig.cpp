@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "progress/RecordJson.h"
+#include "progress/store/RecordJson.h"
 
 const AdsWithTypeUser* AdConfig::GetConfig(const std::string& userType) const {
     for (const AdsWithTypeUser& entry : config)

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 #include "engine/platform/AdNetwork.h"
 
 class AdmobController : public engine::Component, public engine::AdNetworkListener {

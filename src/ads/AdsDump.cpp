@@ -7,9 +7,9 @@
 #include "ads/ButtonInteractiveText.h"
 #include "ads/MaxAdsController.h"
 #include "ads/UserTypeDefinition.h"
-#include "engine/Clock.h"
-#include "engine/Inspector.h"
-#include "progress/PrefInfo.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Inspector.h"
+#include "progress/store/PrefInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ads/ButtonInteractiveText.h"
 
-#include "engine/Object.h"
-#include "engine/Tween.h"
+#include "engine/core/Object.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"

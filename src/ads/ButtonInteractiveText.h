@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 class Text;

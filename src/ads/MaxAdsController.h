@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ads/IAdsInterface.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 #include "engine/platform/AdNetwork.h"
 
 class MaxAdsController : public engine::Component, public IAdsInterface, public engine::AdNetworkListener {

@@ -1,8 +1,8 @@
 #include "ads/PliqAdManager.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/io/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 void PliqAdManager::OnStart() {
     adOutHouseController.clear();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ads/IAdsInterface.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 class PliqAdManager : public engine::Component {
   public:

@@ -1,6 +1,6 @@
 #include "ads/UserTypeDefinition.h"
 
-#include "progress/PrefInfo.h"
+#include "progress/store/PrefInfo.h"
 #include "shell/Helper.h"
 
 const char* UserTypeName(UserType type) {

@@ -8,8 +8,8 @@
 #include "app/Options.h"
 #include "app/SimAds.h"
 #include "platform/desktop/DesktopNotifications.h"
-#include "puzzle/LevelCheck.h"
-#include "puzzle/Sim.h"
+#include "puzzle/leveltools/LevelCheck.h"
+#include "puzzle/sim/Sim.h"
 
 namespace hexstack::app {
 

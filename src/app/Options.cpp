@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Script.h"
+#include "engine/script/Script.h"
 #include "platform/desktop/SimulatedAds.h"
 
 namespace hexstack::app {

@@ -2,7 +2,7 @@
 // (tests ask for other fill rates).
 #pragma once
 
-#include "puzzle/Sim.h"
+#include "puzzle/sim/Sim.h"
 
 namespace hexstack::app {
 

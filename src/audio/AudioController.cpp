@@ -1,8 +1,8 @@
 #include "audio/AudioController.h"
 
-#include "engine/Inspector.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
+#include "engine/io/Inspector.h"
+#include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
 #include "engine/platform/Vibrator.h"
 
 void MusicSource::Play() {

@@ -7,7 +7,7 @@
 
 #include "audio/AudioClipName.h"
 #include "audio/AudioClipSetting.h"
-#include "engine/Routine.h"
+#include "engine/time/Routine.h"
 #include "engine/platform/AudioOutput.h"
 #include "shell/Singleton.h"
 

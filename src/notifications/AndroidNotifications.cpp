@@ -1,7 +1,7 @@
 #include "notifications/AndroidNotifications.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Log.h"
 
 using engine::LocalNotificationService;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/DateTime.h"
+#include "engine/time/DateTime.h"
 
 class IosNotification {
   public:

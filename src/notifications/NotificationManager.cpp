@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Clock.h"
-#include "engine/Inspector.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
-#include "progress/PrefInfo.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Inspector.h"
+#include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/Resources.h"
+#include "progress/store/PrefInfo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // One per run; survives scene changes.
 #pragma once
 
-#include "engine/DateTime.h"
-#include "engine/Routine.h"
+#include "engine/time/DateTime.h"
+#include "engine/time/Routine.h"
 #include "notifications/AndroidNotifications.h"
 #include "notifications/CustomNotification.h"
 #include "notifications/IosNotification.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Tween.h"
-#include "puzzle/GameController.h"
+#include "engine/input/Input.h"
+#include "engine/core/Object.h"
+#include "engine/time/Tween.h"
+#include "puzzle/board/GameController.h"
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tutorial/TutorialController.h"
-#include "ui/GameplayUI.h"
+#include "ui/hud/GameplayUI.h"
 
 float CameraController::SizeFor(float multiplier, float sizeOfLevel) {
     return std::max(multiplier * sizeOfLevel, 11.0f) + 1.75f;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Pointer.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/input/Pointer.h"
 
 class CameraController : public engine::Component {
   public:

@@ -1,8 +1,8 @@
 #include "shell/GameEvent.h"
 
-#include "engine/Prefs.h"
-#include "engine/World.h"
-#include "progress/DataControl.h"
+#include "engine/io/Prefs.h"
+#include "engine/core/World.h"
+#include "progress/store/DataControl.h"
 #include "shell/MessageManager.h"
 
 int GameEvent::CompareTo(const GameEvent* other) const {

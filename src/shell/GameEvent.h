@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "shell/IMessageHandle.h"
 
 class GameEvent : public IMessageHandle {

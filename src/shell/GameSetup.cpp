@@ -1,11 +1,11 @@
 #include "shell/GameSetup.h"
 
 #include "audio/AudioController.h"
-#include "engine/World.h"
-#include "puzzle/PuzzleInspect.h"
+#include "engine/core/World.h"
+#include "puzzle/board/PuzzleInspect.h"
 #include "shell/Scenes.h"
 #include "shell/ShellDump.h"
-#include "ui/GameIcons.h"
+#include "ui/kit/GameIcons.h"
 #include "ui/UIDump.h"
 
 void GameSetup::Install(engine::World& world, const GameOptions& options) {

@@ -1,6 +1,6 @@
 #include "shell/GlobalControll.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 void GlobalControll::OnStart() {
     SetInstance(this);

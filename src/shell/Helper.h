@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DateTime.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/time/DateTime.h"
+#include "engine/io/Log.h"
+#include "engine/core/Random.h"
 
 class Helper {
   public:

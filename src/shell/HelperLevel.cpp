@@ -1,6 +1,6 @@
 #include "shell/Helper.h"
 
-#include "progress/DataControl.h"
+#include "progress/store/DataControl.h"
 
 int Helper::GetCurrentLevel() {
     DataControl* store = DataControl::Instance();

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "shell/IMessageHandle.h"
 
 class MessageManager : public engine::Component {

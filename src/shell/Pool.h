@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 template <typename T>
 class Pool {

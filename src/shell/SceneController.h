@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 
 class SceneController : public engine::Component {
   public:

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 namespace screens {
 

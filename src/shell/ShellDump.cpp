@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Inspector.h"
+#include "engine/io/Inspector.h"
 #include "shell/GlobalControll.h"
 #include "shell/SceneController.h"
 #include "shell/StageControl.h"

@@ -4,8 +4,8 @@
 // IsDuplicate() is true.
 #pragma once
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 template <typename T>
 class Singleton : public engine::Component {

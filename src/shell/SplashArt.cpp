@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"

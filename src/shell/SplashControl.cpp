@@ -1,10 +1,10 @@
 #include "shell/SplashControl.h"
 
-#include "engine/Object.h"
-#include "engine/Prefs.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/io/Prefs.h"
+#include "engine/core/World.h"
 #include "engine/ui/UIBuild.h"
-#include "progress/PrefInfo.h"
+#include "progress/store/PrefInfo.h"
 #include "shell/GlobalControll.h"
 #include "tracking/TrackingController.h"
 

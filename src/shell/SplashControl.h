@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

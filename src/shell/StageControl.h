@@ -2,8 +2,8 @@
 // screen, restarting and leaving, and saving the unfinished level when the app is sent away.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 
 class StageControl : public engine::Component {
   public:

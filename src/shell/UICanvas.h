@@ -1,7 +1,7 @@
 // The base of every screen and popup: a canvas group that fades and blocks input.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/CanvasGroup.h"
 
 class UICanvas : public engine::Component {

@@ -1,15 +1,15 @@
 #include "shell/UIController.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/World.h"
-#include "progress/ProgressScreens.h"
-#include "progress/RewardPopupUI.h"
+#include "engine/io/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "progress/rewards/ProgressScreens.h"
+#include "progress/rewards/RewardPopupUI.h"
 #include "shell/StageControl.h"
-#include "ui/EndUI.h"
-#include "ui/GameplayUI.h"
-#include "ui/NotificationPopup.h"
-#include "ui/SettingPopup.h"
+#include "ui/end/EndUI.h"
+#include "ui/hud/GameplayUI.h"
+#include "ui/widgets/NotificationPopup.h"
+#include "ui/settings/SettingPopup.h"
 
 void UIController::OnDestroy() {
     if (instance == this) instance = nullptr;

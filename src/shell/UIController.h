@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "progress/ItemValue.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "progress/store/ItemValue.h"
 
 namespace engine {
 class Object;

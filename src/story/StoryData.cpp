@@ -1,6 +1,6 @@
 #include "story/StoryData.h"
 
-#include "progress/RecordJson.h"
+#include "progress/store/RecordJson.h"
 
 namespace {
 

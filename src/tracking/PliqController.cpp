@@ -2,10 +2,10 @@
 
 #include "engine/platform/Network.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/io/Log.h"
+#include "engine/core/Object.h"
+#include "engine/io/Resources.h"
+#include "engine/core/World.h"
 
 void PliqController::OnCreate() {
     if (instance && instance != this) {

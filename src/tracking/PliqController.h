@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class PliqController : public engine::Component {
   public:

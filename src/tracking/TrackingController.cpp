@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "engine/platform/AnalyticsSuite.h"
 #include "engine/platform/Attribution.h"
 #include "tracking/BackendAnalyticsLink.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/Listeners.h"
-#include "progress/ItemValue.h"
-#include "progress/WeeklyTask.h"
+#include "engine/core/Listeners.h"
+#include "progress/store/ItemValue.h"
+#include "progress/weekly/WeeklyTask.h"
 #include "tracking/TaskQuestStatus.h"
 
 class TrackingController {

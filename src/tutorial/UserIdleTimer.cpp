@@ -1,7 +1,7 @@
 #include "tutorial/UserIdleTimer.h"
 
-#include "engine/Time.h"
-#include "puzzle/GameController.h"
+#include "engine/time/Time.h"
+#include "puzzle/board/GameController.h"
 #include "shell/GlobalControll.h"
 #include "shell/MessageManager.h"
 #include "tutorial/TutorialController.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "puzzle/GameController.h"
+#include "puzzle/board/GameController.h"
 #include "shell/UICanvas.h"
 #include "shell/UIController.h"
-#include "ui/GameplayUI.h"
+#include "ui/hud/GameplayUI.h"
 
 Popup* BackKeyHandler::TopPopup(engine::World& world) {
     std::vector<engine::ui::Canvas*> order = engine::ui::Canvas::InDrawOrder(world);

@@ -2,7 +2,7 @@
 // settings (during a level only while play runs, as a tap on the play area would).
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class Popup;
 namespace engine {

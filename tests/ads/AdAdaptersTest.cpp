@@ -10,7 +10,7 @@
 #include "AdsFixture.h"
 #include "ads/ImpressionTracking.h"
 #include "ads/PliqAdManager.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace ads_test {
 namespace {

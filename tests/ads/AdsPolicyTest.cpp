@@ -9,7 +9,7 @@
 #include "ads/AdBreakController.h"
 #include "ads/ButtonInteractiveText.h"
 #include "ads/UserTypeDefinition.h"
-#include "progress/PrefInfo.h"
+#include "progress/store/PrefInfo.h"
 
 namespace ads_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "AdsFixture.h"
-#include "engine/FramePacing.h"
-#include "engine/Scene.h"
+#include "engine/time/FramePacing.h"
+#include "engine/core/Scene.h"
 #include "shell/SceneController.h"
 
 namespace ads_test {

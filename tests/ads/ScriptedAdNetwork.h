@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "engine/platform/AdNetwork.h"
 
 namespace ads_test {

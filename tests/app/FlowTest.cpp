@@ -5,20 +5,20 @@
 #include <memory>
 
 #include "app/Headless.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
-#include "progress/DataControl.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
-#include "puzzle/BoosterInfo.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "progress/store/DataControl.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
+#include "puzzle/boosters/BoosterInfo.h"
 #include "shell/IMessageHandle.h"
 #include "shell/MessageManager.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
 #include "tutorial/UserIdleTimer.h"
-#include "ui/GameplayUI.h"
+#include "ui/hud/GameplayUI.h"
 
 namespace {
 

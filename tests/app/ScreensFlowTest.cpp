@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Clock.h"
-#include "engine/Files.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Files.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
 
 #include "support/RunCommand.h"
 

@@ -14,16 +14,16 @@
 #include <SDL_image.h>
 
 #include "app/Headless.h"
-#include "engine/Files.h"
-#include "engine/Input.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
+#include "engine/io/Files.h"
+#include "engine/input/Input.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
 #include "platform/headless/OffscreenRenderer.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
 #include "shell/UICanvas.h"
 #include "shell/UIController.h"
-#include "ui/SettingPopup.h"
+#include "ui/settings/SettingPopup.h"
 
 #include "support/RunCommand.h"
 

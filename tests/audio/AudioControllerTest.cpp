@@ -9,8 +9,8 @@
 
 #include "audio/AudioController.h"
 #include "audio/ClipSynth.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
 #include "engine/platform/AudioOutput.h"
 #include "engine/platform/Vibrator.h"
 #include "platform/headless/RecordingOutputs.h"

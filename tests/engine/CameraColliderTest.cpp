@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "UITestSupport.h"
-#include "engine/Camera.h"
-#include "engine/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Collider.h"
 
 using namespace engine;
 

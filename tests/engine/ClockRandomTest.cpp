@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Log.h"
+#include "engine/core/Random.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/DateTime.h"
-#include "engine/Log.h"
+#include "engine/time/DateTime.h"
+#include "engine/io/Log.h"
 
 using namespace engine;
 

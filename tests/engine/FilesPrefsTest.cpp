@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

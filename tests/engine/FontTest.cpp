@@ -3,8 +3,8 @@
 #include <map>
 
 #include "UITestSupport.h"
-#include "engine/Camera.h"
-#include "engine/TextMesh3D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh3D.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Textures.h"

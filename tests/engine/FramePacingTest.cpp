@@ -7,9 +7,9 @@
 #include <limits>
 #include <memory>
 
-#include "engine/FramePacing.h"
-#include "engine/Particles.h"
-#include "engine/Time.h"
+#include "engine/time/FramePacing.h"
+#include "engine/present/Particles.h"
+#include "engine/time/Time.h"
 #include "support/WorldFixture.h"
 
 namespace {

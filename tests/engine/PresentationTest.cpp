@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Particles.h"
-#include "engine/SkeletonAnimation.h"
-#include "engine/StateMachine.h"
-#include "engine/Time.h"
+#include "engine/present/Animator.h"
+#include "engine/present/Particles.h"
+#include "engine/present/SkeletonAnimation.h"
+#include "engine/present/StateMachine.h"
+#include "engine/time/Time.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "UITestSupport.h"
-#include "engine/Camera.h"
-#include "engine/MeshRenderer3D.h"
-#include "engine/TextMesh3D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer3D.h"
+#include "engine/render/TextMesh3D.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Resources.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Resources.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "UITestSupport.h"
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Collider.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

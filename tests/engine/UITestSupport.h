@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "support/WorldFixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

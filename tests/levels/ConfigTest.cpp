@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "levels/LevelTestSupport.h"
-#include "puzzle/ColorData.h"
-#include "puzzle/ConfigLoader.h"
-#include "puzzle/LevelDescription.h"
+#include "puzzle/levels/ColorData.h"
+#include "puzzle/levels/ConfigLoader.h"
+#include "puzzle/levels/LevelDescription.h"
 
 using namespace level_tests;
 

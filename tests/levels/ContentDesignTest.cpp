@@ -6,9 +6,9 @@
 #include <set>
 
 #include "levels/LevelTestSupport.h"
-#include "puzzle/ConfigLoader.h"
-#include "puzzle/LevelDescription.h"
-#include "puzzle/LevelResource.h"
+#include "puzzle/levels/ConfigLoader.h"
+#include "puzzle/levels/LevelDescription.h"
+#include "puzzle/levels/LevelResource.h"
 
 using namespace level_tests;
 

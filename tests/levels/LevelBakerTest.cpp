@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "levels/LevelTestSupport.h"
-#include "puzzle/LevelBaker.h"
+#include "puzzle/leveltools/LevelBaker.h"
 
 using namespace level_tests;
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "levels/LevelTestSupport.h"
-#include "puzzle/LevelBaker.h"
-#include "puzzle/LevelCheck.h"
+#include "puzzle/leveltools/LevelBaker.h"
+#include "puzzle/leveltools/LevelCheck.h"
 
 using namespace level_tests;
 

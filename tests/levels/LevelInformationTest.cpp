@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "puzzle/LevelInformation.h"
+#include "puzzle/levels/LevelInformation.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Resources.h"
+#include "engine/io/Resources.h"
 #include "levels/LevelTestSupport.h"
-#include "puzzle/LevelDescription.h"
-#include "puzzle/LevelResource.h"
+#include "puzzle/levels/LevelDescription.h"
+#include "puzzle/levels/LevelResource.h"
 
 using namespace level_tests;
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Paths.h"
+#include "engine/io/Paths.h"
 
 namespace level_tests {
 

@@ -9,16 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/Resources.h"
 #include "notifications/NotificationManager.h"
 #include "platform/common/NotificationStore.h"
-#include "progress/EnergySystem.h"
-#include "progress/PrefInfo.h"
+#include "progress/energy/EnergySystem.h"
+#include "progress/store/PrefInfo.h"
 #include "progress/StoreFixture.h"
-#include "puzzle/GameController.h"
+#include "puzzle/board/GameController.h"
 #include "shell/StageControl.h"
 
 using namespace progress_test;

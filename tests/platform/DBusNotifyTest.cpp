@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 #include "platform/desktop/DBusSession.h"
 #include "platform/desktop/DesktopNotifications.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 #include "platform/common/NotificationStore.h"
 #include "platform/desktop/DBusSession.h"
 #include "platform/desktop/DesktopNotifications.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
 #include "platform/common/NotificationStore.h"
 
 namespace {

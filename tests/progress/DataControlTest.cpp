@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Inspector.h"
-#include "progress/EnergySystem.h"
-#include "progress/PrefInfo.h"
+#include "engine/io/Inspector.h"
+#include "progress/energy/EnergySystem.h"
+#include "progress/store/PrefInfo.h"
 #include "progress/StoreFixture.h"
-#include "progress/WeeklyQuestSystem.h"
+#include "progress/weekly/WeeklyQuestSystem.h"
 
 using namespace progress_test;
 using engine::DateTime;

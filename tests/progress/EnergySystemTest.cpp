@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "progress/CounterEnergy.h"
-#include "progress/EnergySystem.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "progress/energy/CounterEnergy.h"
+#include "progress/energy/EnergySystem.h"
 #include "progress/StoreFixture.h"
 
 using namespace progress_test;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "progress/GameData.h"
+#include "progress/store/GameData.h"
 
 TEST(GameData, ResourceOperations_WithoutEvents) {
     GameData d;

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
-#include "progress/PrefInfo.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "progress/store/PrefInfo.h"
 #include "progress/StoreFixture.h"
 
 using engine::DateTime;

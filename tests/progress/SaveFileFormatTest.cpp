@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/SaveFileFormat.h"
+#include "progress/store/SaveFileFormat.h"
 #include "progress/StoreFixture.h"
 
 using progress_test::Bytes;

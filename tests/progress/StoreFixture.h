@@ -17,14 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
-#include "progress/DataControl.h"
-#include "progress/GameData.h"
-#include "progress/SaveFileFormat.h"
+#include "engine/time/Clock.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "progress/store/DataControl.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
 #include "shell/MessageManager.h"
 #include "shell/SceneController.h"
 #include "support/WorldFixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "shell/Helper.h"
 #include "shell/JsonHelper.h"
 #include "shell/Pool.h"

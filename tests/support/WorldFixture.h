@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/time/Time.h"
+#include "engine/core/World.h"
 
 namespace testing_support {
 

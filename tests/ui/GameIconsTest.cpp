@@ -8,7 +8,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/ui/Icons.h"
-#include "ui/GameIcons.h"
+#include "ui/kit/GameIcons.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // out-of-content notice, the developer controls' actions; and the feature levels' configuration.
 #include <gtest/gtest.h>
 
-#include "engine/Prefs.h"
-#include "engine/World.h"
-#include "progress/PrefInfo.h"
-#include "ui/HomeScreen.h"
-#include "ui/HomeUI.h"
-#include "ui/PopupConfig.h"
+#include "engine/io/Prefs.h"
+#include "engine/core/World.h"
+#include "progress/store/PrefInfo.h"
+#include "ui/home/HomeScreen.h"
+#include "ui/home/HomeUI.h"
+#include "ui/home/PopupConfig.h"
 #include "ui/ScreenFixture.h"
 
 using namespace engine;

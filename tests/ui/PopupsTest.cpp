@@ -1,13 +1,13 @@
 // The notice, the settings popup, the two reward screens, the back key and the UI dump.
 #include <gtest/gtest.h>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Image.h"
-#include "progress/EnergySystem.h"
-#include "progress/RewardUI.h"
-#include "puzzle/GameController.h"
+#include "progress/energy/EnergySystem.h"
+#include "progress/rewards/RewardUI.h"
+#include "puzzle/board/GameController.h"
 #include "shell/MessageManager.h"
 #include "ui/BackKeyHandler.h"
 #include "ui/ScreenFixture.h"

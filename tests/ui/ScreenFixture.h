@@ -1,13 +1,13 @@
 // WidgetTest plus a stage and a UI controller whose screen templates are the real ones.
 #pragma once
 
-#include "progress/ProgressScreens.h"
-#include "progress/RewardPopupUI.h"
+#include "progress/rewards/ProgressScreens.h"
+#include "progress/rewards/RewardPopupUI.h"
 #include "shell/ScreenTemplate.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
-#include "ui/NotificationPopup.h"
-#include "ui/SettingPopup.h"
+#include "ui/widgets/NotificationPopup.h"
+#include "ui/settings/SettingPopup.h"
 #include "ui/WidgetFixture.h"
 
 namespace ui_test {

@@ -2,20 +2,20 @@
 // lists and the flying-reward effect.
 #include <gtest/gtest.h>
 
-#include "engine/Pointer.h"
-#include "engine/ScriptInput.h"
+#include "engine/input/Pointer.h"
+#include "engine/script/ScriptInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
-#include "ui/AnimatedButton.h"
-#include "ui/CustomToggle.h"
-#include "ui/InteractiveUI.h"
-#include "ui/ProgressBar.h"
-#include "ui/ProgressSlider.h"
-#include "ui/ResourceText.h"
-#include "ui/ScreenKit.h"
-#include "ui/UIObjectAttractors.h"
+#include "ui/widgets/AnimatedButton.h"
+#include "ui/widgets/CustomToggle.h"
+#include "ui/widgets/InteractiveUI.h"
+#include "ui/widgets/ProgressBar.h"
+#include "ui/widgets/ProgressSlider.h"
+#include "ui/widgets/ResourceText.h"
+#include "ui/kit/ScreenKit.h"
+#include "ui/widgets/UIObjectAttractors.h"
 #include "ui/WidgetFixture.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "engine/Files.h"
-#include "puzzle/LevelBaker.h"
+#include "engine/io/Files.h"
+#include "puzzle/leveltools/LevelBaker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/platform/AdNetwork.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/platform/AnalyticsSuite.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 

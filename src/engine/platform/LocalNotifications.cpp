@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 

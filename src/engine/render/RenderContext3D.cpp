@@ -6,9 +6,9 @@
 #include <numeric>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 

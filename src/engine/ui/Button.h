@@ -7,11 +7,11 @@
 
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Listeners.h"
-#include "engine/Math.h"
-#include "engine/Pointer.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Listeners.h"
+#include "engine/core/Math.h"
+#include "engine/input/Pointer.h"
+#include "engine/core/Ref.h"
 
 namespace engine::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/core/World.h"
 
 namespace engine::ui {
 

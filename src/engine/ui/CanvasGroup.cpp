@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 

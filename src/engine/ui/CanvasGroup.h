@@ -3,7 +3,7 @@
 // disabled group has no effect.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 class Object;

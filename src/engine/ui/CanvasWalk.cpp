@@ -1,6 +1,6 @@
 #include "engine/ui/CanvasWalk.h"
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectMask.h"

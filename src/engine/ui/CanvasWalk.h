@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

@@ -1,8 +1,8 @@
 // Something a canvas draws and the UI raycaster can hit: the base of Image and Text.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
 namespace engine::ui {

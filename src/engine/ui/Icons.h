@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
 namespace engine::ui {

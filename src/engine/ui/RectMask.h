@@ -2,7 +2,7 @@
 // rectangle (its screen bounds, when rotated). Masks nest: the clip is the intersection.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine::ui {
 

@@ -14,8 +14,8 @@
 
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {

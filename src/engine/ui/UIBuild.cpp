@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

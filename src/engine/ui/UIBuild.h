@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Tween.h"
+#include "engine/core/Math.h"
+#include "engine/time/Tween.h"
 
 namespace engine {
 class Object;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"

@@ -5,7 +5,7 @@
 // graphic's object; the input dispatcher walks up from there to the nearest pointer handler.
 #pragma once
 
-#include "engine/Pointer.h"
+#include "engine/input/Pointer.h"
 
 namespace engine {
 class World;

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/io/Files.h"
+#include "engine/io/Log.h"
+#include "engine/io/Paths.h"
 
 namespace platform {
 

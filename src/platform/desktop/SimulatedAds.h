@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/AdNetwork.h"
 
 namespace engine {

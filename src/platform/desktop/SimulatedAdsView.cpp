@@ -2,8 +2,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

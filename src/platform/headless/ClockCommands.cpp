@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "engine/Script.h"
+#include "engine/script/Script.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 #include "engine/render/DrawList.h"
 #include "platform/common/NotificationStore.h"
 

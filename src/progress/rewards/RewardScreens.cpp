@@ -1,0 +1,153 @@
+// Templates of the two reward screens.
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/present/StateMachine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+#include "progress/rewards/RewardPopupUI.h"
+#include "shell/ScreenTemplate.h"
+#include "ui/kit/ScreenIcons.h"
+#include "ui/kit/ScreenKit.h"
+
+using namespace engine;
+namespace pal = screen_kit::palette;
+
+namespace {
+
+constexpr int kMaxItems = 6;
+
+ui::Button* BottomButton(Object* parent, const std::string& name, const std::string& label, float y,
+                         Color color) {
+    ui::Button* b = screen_kit::TextButton(parent, name, label, {420, 140}, {0, 0}, color);
+    b->Get<ui::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
+    b->Get<ui::RectTransform>()->SetAnchoredPosition({0, y});
+    return b;
+}
+
+// Slot centres for k items: rows of up to three, centred.
+Vec2 SlotPosition(int index, int count) {
+    int rows = (count + 2) / 3;
+    int row = index / 3;
+    int inRow = std::min(3, count - row * 3);
+    int col = index % 3;
+    float x = (static_cast<float>(col) - (static_cast<float>(inRow) - 1) * 0.5f) * 290.0f;
+    float y = ((static_cast<float>(rows) - 1) * 0.5f - static_cast<float>(row)) * 330.0f + 60.0f;
+    return {x, y};
+}
+
+RewardUIScreen* ItemsScreen(Object* states, int count, RewardUI* owner) {
+    ui::RectTransform* screen = ui::MakeRect(states, "Items" + std::to_string(count), {0, 0}, {1, 1});
+    screen_kit::Label(&screen->object(), "Title", "REWARDS", 90, pal::Orange, {900, 140}, {0, 560});
+    auto* list = screen->object().Add<RewardUIScreen>();
+    for (int i = 0; i < count; ++i) {
+        ui::Image* plate = ui::MakeImage(&screen->object(), "Slot" + std::to_string(i), {250, 300},
+                                         SlotPosition(i, count), pal::Cream);
+        plate->shape = ui::ImageShape::RoundedRect;
+        plate->cornerRadius = 36;
+        ui::Image* icon = screen_kit::Icon(&plate->object(), "Icon", "", 170, {0, 40});
+        ui::Text* value =
+            screen_kit::Label(&plate->object(), "Value", "", 52, pal::Ink, {230, 70}, {0, -100});
+        auto* element = plate->object().Add<RewardUIElement>();
+        element->itemSprite = icon;
+        element->value = value;
+        list->rewardUIElement.push_back(element);
+    }
+    ui::Button* collect = BottomButton(&screen->object(), "CollectButton", "Collect", 420, pal::Green);
+    screen_kit::OnClick(collect, owner, &RewardUI::OnClickHide);
+    screen->object().SetActive(false);  // the state machine shows one screen at a time
+    return list;
+}
+
+// The chest rocks while it waits ("shake") and swells open ("open").
+void PoseChest(Animator& a) {
+    Object& o = a.object();
+    float t = a.NormalizedTime();
+    if (a.CurrentState() == "shake") {
+        float phase = std::fmod(t, 1.0f);
+        o.SetLocalEulerAngles(
+            {0, 0, 7.0f * std::sin(phase * 2.0f * kPi * 2.0f) * (phase < 0.5f ? 1.0f : 0.0f)});
+        o.SetLocalScale(1.0f);
+    } else if (a.CurrentState() == "open") {
+        float u = Clamp01(t);
+        o.SetLocalEulerAngles({0, 0, 0});
+        o.SetLocalScale(1.0f + 0.35f * std::sin(u * kPi * 0.5f));
+    }
+}
+
+}  // namespace
+
+Object* BuildRewardPopup(Object* parent, int sortOrder) {
+    screen_icons::Register();
+    World::BuildScope scope;
+    screens::Frame f = screens::BuildFrame(parent, "RewardPopupUI", sortOrder, "REWARD");
+    f.content->Get<ui::RectTransform>()->SetAnchors({0.1f, 0.25f}, {0.9f, 0.75f});
+    ui::Text* title = screen_kit::RibbonTitle(f.content);
+    ui::Image* glow = ui::MakeImage(f.content, "Glow", {320, 320}, {0, 230}, pal::Orange.WithAlpha(0.25f));
+    glow->shape = ui::ImageShape::Circle;
+    ui::Image* icon = screen_kit::Icon(f.content, "Icon", "", 240, {0, 230});
+    ui::Image* badge = ui::MakeImage(f.content, "Badge", {110, 110}, {110, 140}, pal::Green);
+    badge->shape = ui::ImageShape::Circle;
+    badge->outline = true;
+    badge->outlineColor = pal::Cream;
+    badge->outlineWidth = 6;
+    ui::Text* number = screen_kit::Label(&badge->object(), "Number", "", 52, pal::Cream, {100, 90});
+    ui::Text* name =
+        screen_kit::Label(f.content, "ItemName", "", 64, pal::Ink, {-80, 90}, {0, 10}, {0, 0.5f}, {1, 0.5f});
+    ui::Text* desc = screen_kit::Label(f.content, "Desc", "", 40, pal::Muted, {-120, 200}, {0, -150},
+                                       {0, 0.5f}, {1, 0.5f});
+    desc->bold = false;
+    ui::Button* claim = BottomButton(f.content, "ClaimButton", "Claim", 110, pal::Green);
+
+    auto* popup = f.root->Add<RewardPopupUI>();
+    popup->title = title;
+    popup->itemName = name;
+    popup->desc = desc;
+    popup->number = number;
+    popup->icon = icon;
+    screen_kit::OnClick(claim, static_cast<Popup*>(popup), &Popup::Hide);
+    return f.root;
+}
+
+Object* BuildRewardUI(Object* parent, int sortOrder) {
+    screen_icons::Register();
+    World::BuildScope scope;
+    screens::Frame f = screens::BuildFrame(parent, "RewardUI", sortOrder, "", true);
+    if (auto* backdrop = f.backdrop->Get<ui::Image>()) backdrop->color = pal::NightDeep.WithAlpha(0.92f);
+    // Full screen: the content is the whole canvas, drawn by its states.
+    f.content->Get<ui::RectTransform>()->Stretch();
+    if (auto* panel = f.content->Get<ui::Image>()) {
+        panel->color = Color(0, 0, 0, 0);
+        panel->gradient = false;
+        panel->outline = false;
+    }
+    if (Object* oldTitle = f.content->Find("Title")) oldTitle->SetActive(false);
+
+    auto* screen = f.root->Add<RewardUI>();
+    ui::RectTransform* statesRect = ui::MakeRect(f.content, "States", {0, 0}, {1, 1});
+    auto* states = statesRect->object().Add<StateMachine>();
+
+    ui::RectTransform* chestState = ui::MakeRect(&statesRect->object(), "Chest", {0, 0}, {1, 1});
+    ui::Button* chest =
+        ui::MakeButton(&chestState->object(), "ChestButton", {520, 520}, {0, 80}, Color::White(), "", 0);
+    ui::Image* skin = chest->Get<ui::Image>();
+    skin->shape = ui::ImageShape::Icon;
+    skin->icon = "chest_1";
+    auto* animator = chest->object().Add<Animator>();
+    animator->AddState("shake", 1.0f, true);
+    animator->AddState("open", RewardUI::OpenSeconds * 0.5f);
+    animator->visual = PoseChest;
+    screen_kit::Label(&chestState->object(), "Hint", "Tap to open", 60, pal::Cream, {800, 100}, {0, -300});
+    screen_kit::OnClick(chest, screen, &RewardUI::OnClickShow);
+
+    for (int count = 1; count <= kMaxItems; ++count)
+        screen->_screens.push_back(ItemsScreen(&statesRect->object(), count, screen));
+
+    screen->states = states;
+    screen->_chest = animator;
+    screen->chestSkin = skin;
+    return f.root;
+}

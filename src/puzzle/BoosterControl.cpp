@@ -1,8 +1,0 @@
-#include "puzzle/BoosterControl.h"
-
-#include "ui/BoosterButton.h"
-
-void BoosterControl::SetUpBooster() {
-    for (BoosterButton* button : boosterButtons)
-        if (button) button->UpdateUI();
-}

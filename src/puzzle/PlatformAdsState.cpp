@@ -1,6 +1,0 @@
-#include "puzzle/PlatformAdsState.h"
-
-void PlatformAdsState::OnUnlock() {
-    object().SetActive(false);
-    PlaySfx(AudioClipName::UnlockPlatform);
-}

@@ -1,0 +1,6 @@
+#include "puzzle/obstacles/PlatformAdsState.h"
+
+void PlatformAdsState::OnUnlock() {
+    object().SetActive(false);
+    PlaySfx(AudioClipName::UnlockPlatform);
+}

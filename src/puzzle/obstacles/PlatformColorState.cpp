@@ -1,0 +1,6 @@
+#include "puzzle/obstacles/PlatformColorState.h"
+
+void PlatformColorState::OnUnlock() {
+    object().SetActive(false);
+    PlaySfx(AudioClipName::UnlockPlatform);
+}

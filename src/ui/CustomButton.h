@@ -1,8 +1,0 @@
-// A widget that lives on a button's object without handling the pointer itself: its pointer
-// handlers do nothing, the button next to it takes the presses.
-#pragma once
-
-#include "engine/Component.h"
-#include "engine/Pointer.h"
-
-class CustomButton : public engine::Component, public engine::PointerHandler {};

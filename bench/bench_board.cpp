@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/io/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/sim/Sim.h"
 

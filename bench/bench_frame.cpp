@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
-#include "engine/core/World.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Camera.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/MeshRenderer3D.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/time/Time.h"
-#include "engine/core/World.h"
-#include "engine/render/Font.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"

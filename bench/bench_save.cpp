@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
-#include "engine/core/World.h"
 #include "progress/store/DataControl.h"
 #include "shell/MessageManager.h"
 

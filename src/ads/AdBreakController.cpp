@@ -1,9 +1,9 @@
 #include "ads/AdBreakController.h"
 
 #include "ads/AdsController.h"
-#include "engine/time/Clock.h"
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/time/Clock.h"
 #include "progress/store/DataControl.h"
 #include "shell/Constants.h"
 #include "ui/widgets/NotificationPopup.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/time/DateTime.h"
 #include "engine/core/Ref.h"
+#include "engine/time/DateTime.h"
 #include "engine/time/Routine.h"
 
 class NotificationPopup;

@@ -5,9 +5,9 @@
 #include "ads/AdsController.h"
 #include "ads/ImpressionTracking.h"
 #include "ads/UserTypeDefinition.h"
-#include "engine/io/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 #include "shell/Helper.h"
 
 using engine::AdFormat;

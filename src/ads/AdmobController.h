@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/time/Routine.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/time/Routine.h"
 
 class AdmobController : public engine::Component, public engine::AdNetworkListener {
   public:

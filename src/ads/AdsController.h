@@ -15,8 +15,8 @@
 #include <string>
 
 #include "ads/AdConfig.h"
-#include "engine/time/DateTime.h"
 #include "engine/core/Ref.h"
+#include "engine/time/DateTime.h"
 #include "shell/Singleton.h"
 
 class AdmobController;

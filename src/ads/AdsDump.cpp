@@ -7,8 +7,8 @@
 #include "ads/ButtonInteractiveText.h"
 #include "ads/MaxAdsController.h"
 #include "ads/UserTypeDefinition.h"
-#include "engine/time/Clock.h"
 #include "engine/io/Inspector.h"
+#include "engine/time/Clock.h"
 #include "progress/store/PrefInfo.h"
 
 namespace {

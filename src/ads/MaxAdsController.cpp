@@ -7,9 +7,9 @@
 #include "ads/AdsController.h"
 #include "ads/ImpressionTracking.h"
 #include "ads/UserTypeDefinition.h"
-#include "engine/time/Clock.h"
-#include "engine/io/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 #include "shell/Helper.h"
 
 using engine::AdFormat;

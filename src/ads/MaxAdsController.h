@@ -11,8 +11,8 @@
 
 #include "ads/IAdsInterface.h"
 #include "engine/core/Component.h"
-#include "engine/time/Routine.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/time/Routine.h"
 
 class MaxAdsController : public engine::Component, public IAdsInterface, public engine::AdNetworkListener {
   public:

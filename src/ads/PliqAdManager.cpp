@@ -1,8 +1,8 @@
 #include "ads/PliqAdManager.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 void PliqAdManager::OnStart() {
     adOutHouseController.clear();

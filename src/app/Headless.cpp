@@ -4,11 +4,11 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/core/Random.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
-#include "engine/core/Random.h"
 #include "shell/GameSetup.h"
 
 namespace hexstack::app {

@@ -7,8 +7,8 @@
 
 #include "app/Options.h"
 #include "app/SimulatedServices.h"
-#include "engine/script/Script.h"
 #include "engine/core/World.h"
+#include "engine/script/Script.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace hexstack::app {

@@ -7,8 +7,8 @@
 
 #include "audio/AudioClipName.h"
 #include "audio/AudioClipSetting.h"
-#include "engine/time/Routine.h"
 #include "engine/platform/AudioOutput.h"
+#include "engine/time/Routine.h"
 #include "shell/Singleton.h"
 
 // The music source: one clip, a loop flag, play / stop / pause over the platform's music track.

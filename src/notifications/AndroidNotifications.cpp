@@ -1,7 +1,7 @@
 #include "notifications/AndroidNotifications.h"
 
-#include "engine/time/Clock.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 using engine::LocalNotificationService;
 

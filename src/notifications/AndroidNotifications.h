@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/time/DateTime.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/time/DateTime.h"
 
 class AndroidNotifications {
   public:

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Inspector.h"
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Resources.h"
+#include "engine/time/Clock.h"
 #include "progress/store/PrefInfo.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/time/Tween.h"
 #include "puzzle/board/GameController.h"
 #include "shell/MessageManager.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/render/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/input/Pointer.h"
+#include "engine/render/Camera.h"
 
 class CameraController : public engine::Component {
   public:

@@ -1,7 +1,7 @@
 #include "shell/GameEvent.h"
 
-#include "engine/io/Prefs.h"
 #include "engine/core/World.h"
+#include "engine/io/Prefs.h"
 #include "progress/store/DataControl.h"
 #include "shell/MessageManager.h"
 

@@ -5,8 +5,8 @@
 #include "puzzle/board/PuzzleInspect.h"
 #include "shell/Scenes.h"
 #include "shell/ShellDump.h"
-#include "ui/kit/GameIcons.h"
 #include "ui/UIDump.h"
+#include "ui/kit/GameIcons.h"
 
 void GameSetup::Install(engine::World& world, const GameOptions& options) {
     options_ = options;

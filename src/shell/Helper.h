@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/time/DateTime.h"
-#include "engine/io/Log.h"
 #include "engine/core/Random.h"
+#include "engine/io/Log.h"
+#include "engine/time/DateTime.h"
 
 class Helper {
   public:

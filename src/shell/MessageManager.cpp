@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 const char* GameEventTypeName(GameEventType type) {
     switch (type) {

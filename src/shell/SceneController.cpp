@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "ads/AdsController.h"
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
-#include "engine/time/Time.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 
 void SceneController::OnCreate() {
     // Published at once so services created in the same scene can ask for a load.

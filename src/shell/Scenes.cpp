@@ -2,10 +2,10 @@
 
 #include "ads/AdsSetup.h"
 #include "audio/AudioController.h"
-#include "engine/render/Camera.h"
-#include "engine/input/Collider.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,10 +13,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "notifications/NotificationManager.h"
-#include "progress/store/DataControl.h"
 #include "progress/energy/EnergySystem.h"
 #include "progress/rewards/ProgressScreens.h"
 #include "progress/rewards/RewardPopupUI.h"
+#include "progress/store/DataControl.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/levels/LevelBuilder.h"
 #include "shell/CameraController.h"
@@ -33,11 +33,11 @@
 #include "tutorial/UserIdleTimer.h"
 #include "ui/BackKeyHandler.h"
 #include "ui/end/EndUI.h"
-#include "ui/hud/GameplayUI.h"
 #include "ui/home/HomeScreen.h"
 #include "ui/home/HomeUI.h"
-#include "ui/widgets/NotificationPopup.h"
+#include "ui/hud/GameplayUI.h"
 #include "ui/settings/SettingPopup.h"
+#include "ui/widgets/NotificationPopup.h"
 
 using namespace engine;
 

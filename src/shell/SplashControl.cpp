@@ -1,8 +1,8 @@
 #include "shell/SplashControl.h"
 
 #include "engine/core/Object.h"
-#include "engine/io/Prefs.h"
 #include "engine/core/World.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/UIBuild.h"
 #include "progress/store/PrefInfo.h"
 #include "shell/GlobalControll.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "progress/store/DataControl.h"
+#include "engine/io/Log.h"
 #include "progress/energy/EnergySystem.h"
+#include "progress/store/DataControl.h"
 #include "progress/weekly/WeeklyQuestSystem.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/levels/LevelControl.h"

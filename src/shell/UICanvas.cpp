@@ -1,8 +1,8 @@
 #include "shell/UICanvas.h"
 
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/UIBuild.h"
 
 void UICanvas::OnCreate() {

@@ -1,15 +1,15 @@
 #include "shell/UIController.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 #include "progress/rewards/ProgressScreens.h"
 #include "progress/rewards/RewardPopupUI.h"
 #include "shell/StageControl.h"
 #include "ui/end/EndUI.h"
 #include "ui/hud/GameplayUI.h"
-#include "ui/widgets/NotificationPopup.h"
 #include "ui/settings/SettingPopup.h"
+#include "ui/widgets/NotificationPopup.h"
 
 void UIController::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
 #include "progress/store/ItemValue.h"
 
 namespace engine {

@@ -2,10 +2,10 @@
 
 #include "engine/platform/Network.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
-#include "engine/io/Resources.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 
 void PliqController::OnCreate() {
     if (instance && instance != this) {

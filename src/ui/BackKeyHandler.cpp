@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "puzzle/board/GameController.h"
 #include "shell/UICanvas.h"

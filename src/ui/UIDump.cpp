@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/Inspector.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/Inspector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

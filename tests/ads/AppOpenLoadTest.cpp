@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "AdsFixture.h"
-#include "engine/time/FramePacing.h"
 #include "engine/core/Scene.h"
+#include "engine/time/FramePacing.h"
 #include "shell/SceneController.h"
 
 namespace ads_test {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/time/Time.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/time/Time.h"
 
 namespace ads_test {
 

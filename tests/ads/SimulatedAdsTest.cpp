@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AdsFixture.h"
-#include "engine/input/Input.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "platform/desktop/SimulatedAds.h"
 #include "platform/desktop/SimulatedAnalytics.h"
 #include "support/WorldFixture.h"

@@ -7,22 +7,22 @@
 #include <memory>
 
 #include "app/Headless.h"
-#include "engine/render/Camera.h"
-#include "engine/io/Files.h"
 #include "engine/core/Object.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh3D.h"
 #include "platform/headless/OffscreenRenderer.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"
 #include "puzzle/board/Board.h"
-#include "puzzle/look/BoardLook.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelControl.h"
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/PlatformPiece.h"
 #include "puzzle/board/Tile.h"
+#include "puzzle/levels/LevelControl.h"
+#include "puzzle/look/BoardLook.h"
 #include "shell/StageControl.h"
 
 #include <set>

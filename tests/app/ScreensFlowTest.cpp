@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Files.h"
+#include "engine/time/Clock.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"
 

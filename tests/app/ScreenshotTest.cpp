@@ -14,8 +14,8 @@
 #include <SDL_image.h>
 
 #include "app/Headless.h"
-#include "engine/io/Files.h"
 #include "engine/input/Input.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "platform/headless/OffscreenRenderer.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "UITestSupport.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Collider.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/time/Clock.h"
-#include "engine/io/Log.h"
 #include "engine/core/Random.h"
+#include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/time/DateTime.h"
 #include "engine/io/Log.h"
+#include "engine/time/DateTime.h"
 
 using namespace engine;
 

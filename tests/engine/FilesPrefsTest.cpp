@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/time/Clock.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

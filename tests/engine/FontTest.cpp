@@ -4,9 +4,9 @@
 
 #include "UITestSupport.h"
 #include "engine/render/Camera.h"
-#include "engine/render/TextMesh3D.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMesh3D.h"
 #include "engine/render/Textures.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"

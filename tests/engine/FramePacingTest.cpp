@@ -7,8 +7,8 @@
 #include <limits>
 #include <memory>
 
-#include "engine/time/FramePacing.h"
 #include "engine/present/Particles.h"
+#include "engine/time/FramePacing.h"
 #include "engine/time/Time.h"
 #include "support/WorldFixture.h"
 

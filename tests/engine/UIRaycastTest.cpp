@@ -4,8 +4,8 @@
 #include <map>
 
 #include "UITestSupport.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -15,9 +15,9 @@
 #include "engine/io/Resources.h"
 #include "notifications/NotificationManager.h"
 #include "platform/common/NotificationStore.h"
+#include "progress/StoreFixture.h"
 #include "progress/energy/EnergySystem.h"
 #include "progress/store/PrefInfo.h"
-#include "progress/StoreFixture.h"
 #include "puzzle/board/GameController.h"
 #include "shell/StageControl.h"
 

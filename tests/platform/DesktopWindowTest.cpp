@@ -15,11 +15,11 @@
 
 #include "app/Desktop.h"
 #include "app/Headless.h"
-#include "engine/io/Files.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
-#include "engine/core/World.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"

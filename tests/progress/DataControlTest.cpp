@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/io/Inspector.h"
+#include "progress/StoreFixture.h"
 #include "progress/energy/EnergySystem.h"
 #include "progress/store/PrefInfo.h"
-#include "progress/StoreFixture.h"
 #include "progress/weekly/WeeklyQuestSystem.h"
 
 using namespace progress_test;

@@ -8,9 +8,9 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "progress/StoreFixture.h"
 #include "progress/energy/CounterEnergy.h"
 #include "progress/energy/EnergySystem.h"
-#include "progress/StoreFixture.h"
 
 using namespace progress_test;
 using engine::DateTime;

@@ -6,8 +6,8 @@
 
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
-#include "progress/store/PrefInfo.h"
 #include "progress/StoreFixture.h"
+#include "progress/store/PrefInfo.h"
 
 using engine::DateTime;
 using engine::Prefs;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/store/SaveFileFormat.h"
 #include "progress/StoreFixture.h"
+#include "progress/store/SaveFileFormat.h"
 
 using progress_test::Bytes;
 

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/time/Clock.h"
 #include "progress/store/DataControl.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"

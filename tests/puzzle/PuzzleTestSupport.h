@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
-#include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "progress/store/DataControl.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelControl.h"
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/PlatformPiece.h"
-#include "puzzle/sim/Sim.h"
 #include "puzzle/board/Tile.h"
+#include "puzzle/levels/LevelControl.h"
+#include "puzzle/sim/Sim.h"
 #include "shell/MessageManager.h"
 #include "shell/Scenes.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/time/Time.h"
 #include "engine/core/World.h"
+#include "engine/time/Time.h"
 
 namespace testing_support {
 

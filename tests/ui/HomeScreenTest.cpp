@@ -2,13 +2,13 @@
 // out-of-content notice, the developer controls' actions; and the feature levels' configuration.
 #include <gtest/gtest.h>
 
-#include "engine/io/Prefs.h"
 #include "engine/core/World.h"
+#include "engine/io/Prefs.h"
 #include "progress/store/PrefInfo.h"
+#include "ui/ScreenFixture.h"
 #include "ui/home/HomeScreen.h"
 #include "ui/home/HomeUI.h"
 #include "ui/home/PopupConfig.h"
-#include "ui/ScreenFixture.h"
 
 using namespace engine;
 using ui_test::ScreenTest;

@@ -6,9 +6,9 @@
 #include "shell/ScreenTemplate.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
-#include "ui/widgets/NotificationPopup.h"
-#include "ui/settings/SettingPopup.h"
 #include "ui/WidgetFixture.h"
+#include "ui/settings/SettingPopup.h"
+#include "ui/widgets/NotificationPopup.h"
 
 namespace ui_test {
 

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "engine/time/Clock.h"
+#include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
-#include "engine/core/Object.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "progress/store/DataControl.h"

@@ -8,15 +8,15 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
+#include "ui/WidgetFixture.h"
+#include "ui/kit/ScreenKit.h"
 #include "ui/widgets/AnimatedButton.h"
 #include "ui/widgets/CustomToggle.h"
 #include "ui/widgets/InteractiveUI.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/ProgressSlider.h"
 #include "ui/widgets/ResourceText.h"
-#include "ui/kit/ScreenKit.h"
 #include "ui/widgets/UIObjectAttractors.h"
-#include "ui/WidgetFixture.h"
 
 using namespace engine;
 using WidgetTest = ui_test::WidgetTest;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/io/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 
 namespace engine {
 

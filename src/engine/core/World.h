@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/time/Routine.h"
 #include "engine/time/Tween.h"
 
 namespace engine {

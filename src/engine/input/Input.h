@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/input/Pointer.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Pointer.h"
 
 namespace engine {
 

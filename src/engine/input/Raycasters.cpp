@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "engine/render/Camera.h"
-#include "engine/input/Collider.h"
 #include "engine/core/World.h"
+#include "engine/input/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIRaycaster.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <map>
 
-#include "engine/time/Time.h"
 #include "engine/core/World.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 

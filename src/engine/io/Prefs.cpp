@@ -11,10 +11,10 @@
 #include <optional>
 #include <variant>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 

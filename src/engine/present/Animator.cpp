@@ -1,7 +1,7 @@
 #include "engine/present/Animator.h"
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
 #include "engine/time/Time.h"
 
 namespace engine {

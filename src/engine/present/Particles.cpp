@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Camera.h"
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
-#include "engine/time/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 

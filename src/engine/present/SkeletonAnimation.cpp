@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
 #include "engine/time/Time.h"
 
 namespace engine {

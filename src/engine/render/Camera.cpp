@@ -1,8 +1,8 @@
 #include "engine/render/Camera.h"
 
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 

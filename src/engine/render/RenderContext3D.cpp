@@ -6,9 +6,9 @@
 #include <numeric>
 #include <string>
 
-#include "engine/render/Camera.h"
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.h"
-#include "engine/input/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderable3D.h"
 #include "engine/ui/Canvas.h"

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/World.h"
 #include "engine/io/Inspector.h"
 #include "engine/script/ScriptInput.h"
-#include "engine/core/World.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <vector>
 
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
-#include "engine/script/Script.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/script/Script.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -2,14 +2,14 @@
 
 #include <limits>
 
-#include "engine/present/Animator.h"
 #include "engine/core/Component.h"
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
-#include "engine/present/Particles.h"
-#include "engine/time/Routine.h"
-#include "engine/present/SkeletonAnimation.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/present/Animator.h"
+#include "engine/present/Particles.h"
+#include "engine/present/SkeletonAnimation.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/core/Component.h"
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
 #include "engine/time/Time.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 

@@ -10,8 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Listeners.h"
 #include "engine/core/Math.h"
-#include "engine/input/Pointer.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Pointer.h"
 
 namespace engine::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace engine::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {

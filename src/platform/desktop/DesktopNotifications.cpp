@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Log.h"
+#include "engine/time/Clock.h"
 #include "platform/desktop/DBusSession.h"
 
 namespace platform {

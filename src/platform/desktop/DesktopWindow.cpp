@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/input/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Textures.h"
 
 namespace platform {

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/Inspector.h"
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/io/Inspector.h"
+#include "engine/io/Log.h"
 #include "engine/script/Script.h"
 #include "engine/time/Time.h"
-#include "engine/core/World.h"
 
 namespace platform {
 

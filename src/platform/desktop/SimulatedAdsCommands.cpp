@@ -3,9 +3,9 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/script/Script.h"
-#include "engine/core/World.h"
 #include "platform/desktop/SimulatedAds.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <set>
 
-#include "engine/time/Clock.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/time/Clock.h"
 
 namespace platform {
 

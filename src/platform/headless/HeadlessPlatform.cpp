@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/AudioOutput.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/render/Font.h"

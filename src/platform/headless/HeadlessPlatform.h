@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/time/Clock.h"
 #include "engine/render/DrawList.h"
+#include "engine/time/Clock.h"
 #include "platform/common/NotificationStore.h"
 
 namespace engine {

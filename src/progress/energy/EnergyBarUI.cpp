@@ -5,8 +5,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "progress/energy/CounterEnergy.h"
-#include "progress/store/DataControl.h"
 #include "progress/energy/EnergySystem.h"
+#include "progress/store/DataControl.h"
 #include "shell/Constants.h"
 #include "shell/MessageManager.h"
 

@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/time/Clock.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/io/Inspector.h"
 #include "engine/io/Log.h"
-#include "engine/core/Object.h"
 #include "engine/io/Resources.h"
-#include "engine/core/World.h"
+#include "engine/time/Clock.h"
 #include "notifications/NotificationManager.h"
 #include "progress/store/DataControl.h"
 #include "shell/Constants.h"

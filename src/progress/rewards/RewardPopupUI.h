@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/store/ItemValue.h"
 #include "progress/rewards/RewardUI.h"
+#include "progress/store/ItemValue.h"
 #include "shell/UICanvas.h"
 
 namespace engine::ui {

@@ -1,9 +1,9 @@
 #include "progress/rewards/RewardUI.h"
 
 #include "audio/AudioController.h"
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/Log.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/present/Animator.h"
-#include "engine/time/Routine.h"
 #include "engine/present/StateMachine.h"
+#include "engine/time/Routine.h"
 #include "progress/store/ItemValue.h"
 #include "shell/UICanvas.h"
 

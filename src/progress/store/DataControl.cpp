@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/time/Clock.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/core/Object.h"
 #include "engine/io/Paths.h"
-#include "engine/core/World.h"
+#include "engine/time/Clock.h"
 #include "progress/energy/EnergySystem.h"
 #include "progress/store/SaveFileFormat.h"
 #include "progress/store/StoreDump.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
 #include "engine/time/Tween.h"
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/PlatformPiece.h"
-#include "puzzle/obstacles/PlatformState.h"
 #include "puzzle/board/Tile.h"
+#include "puzzle/obstacles/PlatformState.h"
 
 // --- events ------------------------------------------------------------------------------------
 

@@ -12,8 +12,8 @@
 #include "engine/core/Listeners.h"
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
-#include "puzzle/levels/LevelData.h"
 #include "puzzle/board/MovingPiece.h"
+#include "puzzle/levels/LevelData.h"
 
 class PlatformPiece;
 class PiecePro;

@@ -4,13 +4,13 @@
 
 #include "engine/io/Log.h"
 #include "puzzle/board/Board.h"
+#include "puzzle/board/PlatformPiece.h"
+#include "puzzle/board/Tile.h"
+#include "puzzle/board/TileGenerator.h"
 #include "puzzle/boosters/HammerBooster.h"
 #include "puzzle/boosters/HammerEffect.h"
 #include "puzzle/levels/LevelControl.h"
-#include "puzzle/board/PlatformPiece.h"
 #include "puzzle/look/PuzzleTemplates.h"
-#include "puzzle/board/Tile.h"
-#include "puzzle/board/TileGenerator.h"
 #include "tracking/TrackingController.h"
 
 void GameController::OnCreate() {

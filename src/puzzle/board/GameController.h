@@ -16,9 +16,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
+#include "puzzle/board/MovingPiece.h"
 #include "puzzle/levels/ColorData.h"
 #include "puzzle/levels/LevelData.h"
-#include "puzzle/board/MovingPiece.h"
 #include "shell/Singleton.h"
 
 class Board;

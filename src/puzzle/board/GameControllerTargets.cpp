@@ -4,8 +4,8 @@
 
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelInformation.h"
 #include "puzzle/board/WinConditionGoal.h"
+#include "puzzle/levels/LevelInformation.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
 #include "ui/hud/GameplayUI.h"

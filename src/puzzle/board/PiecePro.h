@@ -2,12 +2,12 @@
 // transfer), its hit area (on only in the waiting slots) and its transfer sound.
 #pragma once
 
-#include "engine/input/Collider.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/MeshRenderer3D.h"
 #include "engine/core/Object.h"
+#include "engine/input/Collider.h"
 #include "engine/platform/AudioOutput.h"
+#include "engine/render/MeshRenderer3D.h"
 
 class PiecePro : public engine::Component {
   public:

@@ -10,13 +10,13 @@
 #include <array>
 #include <vector>
 
-#include "engine/input/Collider.h"
 #include "engine/core/Component.h"
-#include "engine/render/MeshRenderer3D.h"
-#include "engine/present/Particles.h"
+#include "engine/input/Collider.h"
 #include "engine/input/Pointer.h"
-#include "engine/time/Routine.h"
+#include "engine/present/Particles.h"
+#include "engine/render/MeshRenderer3D.h"
 #include "engine/render/TextMesh3D.h"
+#include "engine/time/Routine.h"
 #include "puzzle/board/PlatType.h"
 
 class PlatformState;

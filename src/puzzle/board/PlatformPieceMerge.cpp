@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "audio/AudioController.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Tween.h"
 #include "progress/weekly/WeeklyQuestSystem.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"

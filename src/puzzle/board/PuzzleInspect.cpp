@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Inspector.h"
-#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptInput.h"
-#include "engine/core/World.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelControl.h"
 #include "puzzle/board/PiecePro.h"
-#include "puzzle/obstacles/PlatformIceState.h"
 #include "puzzle/board/PlatformPiece.h"
-#include "puzzle/obstacles/PlatformState.h"
-#include "puzzle/obstacles/PlatformWoodState.h"
 #include "puzzle/board/Tile.h"
 #include "puzzle/board/TileContainer.h"
 #include "puzzle/board/WinConditionGoal.h"
+#include "puzzle/levels/LevelControl.h"
+#include "puzzle/obstacles/PlatformIceState.h"
+#include "puzzle/obstacles/PlatformState.h"
+#include "puzzle/obstacles/PlatformWoodState.h"
 #include "shell/Helper.h"
 
 using Json = nlohmann::ordered_json;

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.h"
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Tween.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelControl.h"
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/PlatformPiece.h"
+#include "puzzle/levels/LevelControl.h"
 #include "shell/Constants.h"
 #include "shell/Helper.h"
 #include "shell/MessageManager.h"

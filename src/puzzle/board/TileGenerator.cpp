@@ -4,15 +4,15 @@
 #include <charconv>
 #include <numeric>
 
-#include "engine/io/Log.h"
 #include "engine/core/Random.h"
+#include "engine/io/Log.h"
 #include "engine/time/Tween.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/PiecePro.h"
-#include "puzzle/look/PuzzleTemplates.h"
 #include "puzzle/board/Tile.h"
 #include "puzzle/board/TileContainer.h"
+#include "puzzle/look/PuzzleTemplates.h"
 #include "shell/Constants.h"
 
 namespace {

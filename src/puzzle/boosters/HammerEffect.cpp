@@ -1,9 +1,9 @@
 #include "puzzle/boosters/HammerEffect.h"
 
-#include "engine/render/MeshRenderer3D.h"
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer3D.h"
+#include "engine/time/Tween.h"
 #include "puzzle/look/BoardLook.h"
 #include "shell/Helper.h"
 #include "shell/MessageManager.h"

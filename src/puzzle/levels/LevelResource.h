@@ -15,8 +15,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
-#include "puzzle/levels/LevelInformation.h"
 #include "puzzle/board/PlatType.h"
+#include "puzzle/levels/LevelInformation.h"
 
 struct HexGeometry {
     static constexpr double kCellSpacing = 1.0;             // centre to centre of neighbours

@@ -10,8 +10,8 @@
 #include "puzzle/boosters/BoosterInfo.h"
 #include "puzzle/levels/ColorData.h"
 #include "puzzle/levels/ConfigLoader.h"
-#include "puzzle/leveltools/LevelBaker.h"
 #include "puzzle/levels/LevelDescription.h"
+#include "puzzle/leveltools/LevelBaker.h"
 #include "puzzle/obstacles/ObstacleTemplates.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/present/Animator.h"
 #include "engine/core/Object.h"
-#include "engine/render/TextMesh3D.h"
+#include "engine/present/Animator.h"
 #include "engine/render/DrawList.h"
-#include "puzzle/look/BoardLook.h"
+#include "engine/render/TextMesh3D.h"
 #include "puzzle/board/GameController.h"
+#include "puzzle/board/PlatformPiece.h"
+#include "puzzle/look/BoardLook.h"
 #include "puzzle/obstacles/PlatformIceState.h"
 #include "puzzle/obstacles/PlatformLockState.h"
-#include "puzzle/board/PlatformPiece.h"
 #include "puzzle/obstacles/PlatformWoodState.h"
 #include "puzzle/obstacles/WoodLanceBrokeEffect.h"
 

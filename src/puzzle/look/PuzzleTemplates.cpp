@@ -1,14 +1,14 @@
 #include "puzzle/look/PuzzleTemplates.h"
 
 #include "audio/AudioClipSetting.h"
+#include "engine/core/World.h"
 #include "engine/input/Collider.h"
 #include "engine/render/MeshRenderer3D.h"
 #include "engine/render/TextMesh3D.h"
-#include "engine/core/World.h"
-#include "puzzle/look/BoardLook.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/Tile.h"
+#include "puzzle/look/BoardLook.h"
 #include "shell/Constants.h"
 
 engine::Object* MakePieceObject(engine::Object* parent) {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/present/Animator.h"
 #include "engine/render/MeshRenderer3D.h"
-#include "engine/core/Object.h"
 #include "engine/render/TextMesh3D.h"
-#include "engine/core/World.h"
+#include "puzzle/board/PlatformPiece.h"
 #include "puzzle/look/BoardLook.h"
 #include "puzzle/obstacles/PlatformAdsState.h"
 #include "puzzle/obstacles/PlatformColorState.h"
 #include "puzzle/obstacles/PlatformIceState.h"
 #include "puzzle/obstacles/PlatformLockState.h"
-#include "puzzle/board/PlatformPiece.h"
 #include "puzzle/obstacles/PlatformWoodState.h"
 #include "puzzle/obstacles/WoodLanceBrokeEffect.h"
 

@@ -1,7 +1,7 @@
 #include "puzzle/obstacles/PlatformWoodState.h"
 
-#include "engine/present/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/present/Animator.h"
 #include "puzzle/obstacles/WoodLanceBrokeEffect.h"
 
 void PlatformWoodState::ShowFirst(int count) {

@@ -13,14 +13,14 @@
 #include "engine/ui/Text.h"
 #include "progress/store/DataControl.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelControl.h"
 #include "puzzle/board/WinConditionGoal.h"
+#include "puzzle/levels/LevelControl.h"
 #include "shell/Helper.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
-#include "ui/kit/GameIcons.h"
 #include "ui/hud/GameplayUI.h"
+#include "ui/kit/GameIcons.h"
 
 int EndUI::RevivePriceFor(int numRevive) {
     return RevivePrice * std::max(std::min(numRevive, MaxRevivePriceStep), 1);

@@ -9,10 +9,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "progress/energy/EnergyBarUI.h"
-#include "ui/widgets/AnimatedButton.h"
 #include "ui/home/HomeUI.h"
 #include "ui/kit/ScreenIcons.h"
 #include "ui/kit/ScreenKit.h"
+#include "ui/widgets/AnimatedButton.h"
 
 using namespace engine;
 namespace pal = screen_kit::palette;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/render/Camera.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Routine.h"
 #include "shell/IMessageHandle.h"
 #include "shell/UICanvas.h"

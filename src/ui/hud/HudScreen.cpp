@@ -1,7 +1,7 @@
 // The HUD's template.
 #include "ads/ButtonInteractiveText.h"
-#include "engine/present/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/present/Animator.h"
 #include "engine/present/StateMachine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -15,13 +15,13 @@
 #include "shell/ScreenTemplate.h"
 #include "ui/hud/BoosterButton.h"
 #include "ui/hud/BoosterInstructionTab.h"
-#include "ui/kit/GameIcons.h"
 #include "ui/hud/GameplayUI.h"
 #include "ui/hud/PrePlayAnimation.h"
-#include "ui/widgets/ProgressSlider.h"
+#include "ui/hud/TargetBoard.h"
+#include "ui/kit/GameIcons.h"
 #include "ui/kit/ScreenIcons.h"
 #include "ui/kit/ScreenKit.h"
-#include "ui/hud/TargetBoard.h"
+#include "ui/widgets/ProgressSlider.h"
 
 using namespace engine;
 namespace pal = screen_kit::palette;

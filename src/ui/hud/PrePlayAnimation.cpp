@@ -5,8 +5,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelInformation.h"
 #include "puzzle/board/WinConditionGoal.h"
+#include "puzzle/levels/LevelInformation.h"
 #include "shell/Helper.h"
 #include "ui/kit/GameIcons.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/present/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/present/Animator.h"
 
 struct LevelInformation;
 namespace engine::ui {

@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "puzzle/board/GameController.h"
-#include "puzzle/levels/LevelInformation.h"
 #include "puzzle/board/WinConditionGoal.h"
+#include "puzzle/levels/LevelInformation.h"
 #include "ui/kit/GameIcons.h"
 #include "ui/widgets/ProgressSlider.h"
 

@@ -4,8 +4,8 @@
 
 #include "audio/AudioController.h"
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/Button.h"
 
 float AnimatedButton::ShakeFactor(float t, float d, float s, int v) {

@@ -11,8 +11,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Listeners.h"
 #include "engine/core/Math.h"
-#include "engine/input/Pointer.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Pointer.h"
 
 class InteractiveUI : public engine::Component, public engine::PointerHandler {
   public:

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/UIObjectAttractors.h"
 
 #include "engine/core/Object.h"
-#include "engine/time/Tween.h"
 #include "engine/core/World.h"
+#include "engine/time/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "ui/widgets/UIPlace.h"

@@ -6,8 +6,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/script/ScriptInput.h"
-#include "puzzle/board/PuzzleInspect.h"
 #include "puzzle/PuzzleTestSupport.h"
+#include "puzzle/board/PuzzleInspect.h"
 #include "puzzle/board/TileContainer.h"
 #include "shell/IMessageHandle.h"
 

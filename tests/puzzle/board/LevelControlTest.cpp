@@ -2,9 +2,9 @@
 // store on a temporary data folder and a content folder made for each test.
 #include <gtest/gtest.h>
 
-#include "puzzle/levels/LevelPost.h"
 #include "puzzle/PuzzleTestSupport.h"
 #include "puzzle/board/TileContainer.h"
+#include "puzzle/levels/LevelPost.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // names the decision it protects.
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "puzzle/PuzzleTestSupport.h"
 #include "puzzle/board/TileContainer.h"
 

@@ -3,20 +3,20 @@
 // level, and the booster table in the content.
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "progress/rewards/RewardPopupUI.h"
+#include "puzzle/PlayTestSupport.h"
+#include "puzzle/board/PuzzleInspect.h"
+#include "puzzle/board/TileContainer.h"
 #include "puzzle/boosters/Booster.h"
-#include "puzzle/levels/ConfigLoader.h"
 #include "puzzle/boosters/HammerBooster.h"
 #include "puzzle/boosters/HammerEffect.h"
 #include "puzzle/boosters/HandBooster.h"
-#include "puzzle/PlayTestSupport.h"
-#include "puzzle/board/PuzzleInspect.h"
 #include "puzzle/boosters/RerollBooster.h"
-#include "puzzle/board/TileContainer.h"
+#include "puzzle/levels/ConfigLoader.h"
 #include "shell/UIController.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/time/Tween.h"
 #include "puzzle/PlayTestSupport.h"
 #include "puzzle/PuzzleTestSupport.h"
-#include "puzzle/look/SpriteManager.h"
 #include "puzzle/board/TileContainer.h"
+#include "puzzle/look/SpriteManager.h"
 #include "shell/Constants.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 
-#include "engine/io/Log.h"
 #include "engine/core/Object.h"
+#include "engine/io/Log.h"
+#include "puzzle/PlayTestSupport.h"
 #include "puzzle/obstacles/PlatformIceState.h"
 #include "puzzle/obstacles/PlatformLockState.h"
 #include "puzzle/obstacles/PlatformState.h"
 #include "puzzle/obstacles/PlatformWoodState.h"
-#include "puzzle/PlayTestSupport.h"
 
 namespace {
 
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Level 10 resumed from a save holding the scenario's board with these target points and lockers.
 class RestoredLocks : public LevelScreenTest {
-protected:
+  protected:
     void Resume(const SimScenario& s, std::vector<int> points, std::vector<std::string> locker) {
         LevelControl::OverrideNextLevel(s.resource);
         GameData save;

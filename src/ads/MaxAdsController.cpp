@@ -52,7 +52,8 @@ engine::Routine MaxAdsController::CoKeepLoaded() {
 void MaxAdsController::OnSdkInitialized() {
     if (initialized_) return;
     initialized_ = true;
-    engine::Log::Warning("MaxSdk Initialized");
+    // Initialising is the expected outcome: a line for the log, not a warning on the console.
+    engine::Log::Info("MaxSdk Initialized");
     InitializeInterstitialAds();
     InitializeRewardedAds();
     InitializeBannerAds();

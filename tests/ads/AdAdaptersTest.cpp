@@ -66,7 +66,8 @@ TEST_F(AdAdapters, Mediation_StartsLoadingWhenTheNetworkIsUp) {
     EXPECT_EQ(network->banners[AdFormat::MediumRectangle].options.width, 300);
     EXPECT_EQ(network->banners[AdFormat::MediumRectangle].options.height, 250);
     EXPECT_FALSE(network->banners[AdFormat::MediumRectangle].visible) << "loaded and hidden at once";
-    EXPECT_EQ(engine::Log::Count("MaxSdk Initialized", engine::LogLevel::Warning), 1);
+    EXPECT_EQ(engine::Log::Count("MaxSdk Initialized", engine::LogLevel::Info), 1);
+    EXPECT_EQ(engine::Log::Count("MaxSdk Initialized", engine::LogLevel::Warning), 0) << "an expected start is no warning";
 }
 
 TEST_F(AdAdapters, Mediation_FailedLoadsBackOffOnOneSharedCounter) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +63,26 @@ TEST_F(HeadlessScript, Script_ExitCodesAndLineNumbers) {
         EXPECT_EQ(r.code, c.code) << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
     }
+}
+
+// The command list a bad script prints is the one the run really has (every room registers its
+// own); each of them must have its row in docs/scripting.md, so a new command cannot go undocumented.
+TEST_F(HeadlessScript, Script_EveryCommandIsDocumented) {
+    RunResult r = RunScript("no-such-command\n");
+    ASSERT_EQ(r.code, 2) << r.output;
+    std::ifstream in(std::string(HEXSTACK_SOURCE_DIR) + "/docs/scripting.md");
+    std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(doc.empty());
+    std::istringstream lines(r.output);
+    int commands = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0) continue;  // the usage lines are indented
+        std::string name = line.substr(2, line.find(' ', 2) - 2);
+        ++commands;
+        EXPECT_NE(doc.find("| `" + name), std::string::npos)
+            << "docs/scripting.md has no row for '" << name << "'";
+    }
+    EXPECT_GE(commands, 10) << r.output;
 }
 
 TEST_F(HeadlessScript, Script_DumpWritesTheObservableState) {

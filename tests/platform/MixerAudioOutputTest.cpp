@@ -2,9 +2,15 @@
 // by pitch, music starts, pauses, resumes and stops at once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop/MixerAudioOutput.h"
 
@@ -80,6 +86,41 @@ TEST(MixerAudio, Prepare_MakesTheSamplesOffTheMainThreadInTheGivenOrder) {
     EXPECT_EQ(madeAt, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(offMain, (std::vector<bool>{true, true, true}));
     for (const auto& c : clips) EXPECT_EQ(c->Samples().size(), 800u);
+}
+
+// What decides between the real driver and the silent one: a playback card or a sound server's
+// socket means sound may work; capture-only cards, control nodes and nothing at all do not.
+TEST(MixerAudio, SoundDeviceLikely_NeedsAPlaybackCardOrASoundServer) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("hexstack-snd-" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        std::vector<std::string> devSnd, runtime;
+        bool likely;
+    } cases[] = {
+        {"nothing at all", {}, {}, false},
+        {"only control and capture nodes", {"controlC0", "pcmC0D0c", "timer"}, {}, false},
+        {"a playback card", {"controlC0", "pcmC0D0p"}, {}, true},
+        {"a pulse socket", {}, {"pulse/native"}, true},
+        {"a pipewire socket", {}, {"pipewire-0"}, true},
+        {"an unrelated runtime folder", {}, {"dbus-1/session"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root / "snd");
+        fs::create_directories(root / "run");
+        for (const auto& n : c.devSnd) std::ofstream(root / "snd" / n).put('x');
+        for (const auto& n : c.runtime) {
+            fs::create_directories((root / "run" / n).parent_path());
+            std::ofstream(root / "run" / n).put('x');
+        }
+        EXPECT_EQ(
+            platform::MixerAudioOutput::SoundDeviceLikely((root / "snd").string(), (root / "run").string()),
+            c.likely);
+    }
+    EXPECT_FALSE(platform::MixerAudioOutput::SoundDeviceLikely((root / "missing").string(), ""));
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/io/Log.h"
 
 namespace platform {
 
@@ -13,7 +18,29 @@ constexpr int kChannels = 24;
 MixerAudioOutput::MixerAudioOutput(Passkey, std::unique_ptr<SdlSubsystem> audio, int rate, int channels)
     : audio_(std::move(audio)), rate_(rate), channels_(channels) {}
 
+bool MixerAudioOutput::SoundDeviceLikely(const std::string& devSnd, const std::string& runtimeDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!runtimeDir.empty())
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(runtimeDir) / socket, ec)) return true;
+    // ALSA names playback devices pcmC<card>D<device>p.
+    for (fs::directory_iterator it(devSnd, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p') return true;
+    }
+    return false;
+}
+
 std::shared_ptr<MixerAudioOutput> MixerAudioOutput::Open(std::string* error) {
+    // A player who chose a driver (SDL_AUDIODRIVER) keeps it; otherwise a machine with nothing to
+    // play on gets the dummy driver rather than a screen of driver errors.
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((!chosen || !*chosen) && !SoundDeviceLikely("/dev/snd", runtime ? runtime : "")) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        engine::Log::Info("no sound device found: playing silently through SDL's dummy audio driver");
+    }
     auto audio = std::make_unique<SdlSubsystem>(SDL_INIT_AUDIO);
     if (!audio->ok()) {
         if (error) *error = std::string("no audio (") + SDL_GetError() + ")";

@@ -17,8 +17,13 @@ namespace platform {
 
 class MixerAudioOutput : public engine::AudioOutput {
   public:
-    // Null with `error` when there is no audio device.
+    // Null with `error` when there is no audio device. On a machine with no sound device at all
+    // (no ALSA card, no sound server) it opens SDL's dummy driver instead and says so once at info
+    // level, so a start prints no driver errors and the game runs silently.
     static std::shared_ptr<MixerAudioOutput> Open(std::string* error);
+    // Whether a sound device can be there: a playback card under `devSnd` ("/dev/snd") or a
+    // sound server's socket under `runtimeDir` ($XDG_RUNTIME_DIR; empty when unset).
+    static bool SoundDeviceLikely(const std::string& devSnd, const std::string& runtimeDir);
     ~MixerAudioOutput() override;
 
     void PlayEffect(const engine::AudioClipRef& clip, float pitch) override;

@@ -435,3 +435,41 @@ TEST_F(EnergyScreens, LevelStart_NeedsALifeOrAnInfinitePeriodAndSpendsNothing) {
         EXPECT_EQ(store->GetResource(kEnergy), row.energy);
     }
 }
+
+// A life that comes back while "Out of lives" is open (regenerated on the clock, or an unlimited
+// period starting) turns the popup into a way on: the offers go, Play comes, and Play at home
+// starts the level.
+TEST_F(EnergyScreens, OutOfEnergy_ALifeComingBackWhileOpenOffersPlay) {
+    struct Row {
+        const char* what;
+        bool byClock;  // else an unlimited period starts
+    } rows[] = {{"a life regenerates", true}, {"unlimited lives start", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        store->SetResource(kEnergy, 0, true);
+        stage->StartGame();
+        OutOfEnergyPopup* popup = Popup<OutOfEnergyPopup>("OutOfEnergyPopup");
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        EXPECT_FALSE(popup->IsLifeBack());
+        EXPECT_FALSE(popup->playButton->object().activeSelf());
+        EXPECT_TRUE(popup->coinButton->object().activeSelf());
+        if (row.byClock) {
+            clock->Advance(TimeSpan::FromSeconds(energy->regenRate + 1));
+        } else {
+            StartInfinitePeriod();
+        }
+        Frames(3);
+        ASSERT_EQ(Popup<OutOfEnergyPopup>("OutOfEnergyPopup"), popup) << "still open, now with a way on";
+        EXPECT_TRUE(popup->IsLifeBack());
+        EXPECT_TRUE(popup->playButton->object().activeSelf());
+        EXPECT_FALSE(popup->coinButton->object().activeSelf());
+        EXPECT_FALSE(popup->adButton->object().activeSelf());
+        EXPECT_EQ(popup->message->text, "A life is back!");
+        Click(&popup->object(), "Content/PlayButton");
+        Frames(3);
+        EXPECT_EQ(ActiveScene(), "Game");
+    }
+}

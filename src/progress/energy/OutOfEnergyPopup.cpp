@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "progress/energy/EnergyBarUI.h"
+#include "progress/energy/EnergySystem.h"
 #include "progress/store/DataControl.h"
 #include "puzzle/board/GameController.h"
 #include "shell/Constants.h"
@@ -21,6 +22,12 @@ namespace {
 // A level is on screen: the refill goes straight back into it.
 bool LevelLoaded() {
     return GameController::Instance() != nullptr;
+}
+
+bool HasLife() {
+    DataControl* store = DataControl::Instance();
+    EnergySystem* energy = EnergySystem::Instance();
+    return (store && store->HasEnoughResource(Item::HEART, 1)) || (energy && energy->IsInfiniteAvailable());
 }
 
 }  // namespace
@@ -60,6 +67,22 @@ void OutOfEnergyPopup::Close() {
     Hide();
 }
 
+void OutOfEnergyPopup::OnFrame() {
+    if (lifeBack_ || IsHiding() || !HasLife()) return;
+    lifeBack_ = true;
+    if (coinButton) coinButton->object().SetActive(false);
+    if (adButton) adButton->object().SetActive(false);
+    if (playButton) playButton->object().SetActive(true);
+    if (message) message->text = "A life is back!";
+}
+
+void OutOfEnergyPopup::PlayWithLife() {
+    if (IsHiding() || !HasLife()) return;
+    Hide();
+    if (LevelLoaded()) return;
+    if (StageControl* stage = StageControl::Instance()) stage->StartGame();
+}
+
 namespace {
 
 const engine::Color kInk = engine::Color::FromRGBA8(0x3B2F2FFF);
@@ -87,7 +110,7 @@ engine::Object* MakeOutOfEnergyPopup(engine::Object* parent, int sortOrder) {
 
     MakeEnergyBar(f.content, {0, 170});
     ui::RectTransform* line = ui::MakeRect(f.content, "Message", {0, 0.5f}, {1, 0.5f}, {-80, 80}, {0, 60});
-    ui::MakeText(&line->object(), "Text", "Get a life now and keep playing:", 44, kInk);
+    popup->message = ui::MakeText(&line->object(), "Text", "Get a life now and keep playing:", 44, kInk);
 
     ui::Button* coins =
         ui::MakeButton(f.content, "CoinButton", {600, 140}, {0, -90}, kGold, "+1 life for 100 coins");
@@ -98,6 +121,14 @@ engine::Object* MakeOutOfEnergyPopup(engine::Object* parent, int sortOrder) {
         ui::MakeButton(f.content, "AdButton", {600, 140}, {0, -260}, kPurple, "+1 life: watch a video");
     StyleLabel(video, 48);
     video->onClick.Add([popup] { popup->GetEnergyWithAds(); });
+    popup->coinButton = coins;
+    popup->adButton = video;
+
+    ui::Button* play = ui::MakeButton(f.content, "PlayButton", {600, 140}, {0, -175}, kGold, "Play");
+    StyleLabel(play, 56);
+    play->onClick.Add([popup] { popup->PlayWithLife(); });
+    play->object().SetActive(false);
+    popup->playButton = play;
 
     ui::Button* close = ui::MakeButton(f.content, "CloseButton", {96, 96}, {390, 320}, kGrey, "X", 48);
     StyleLabel(close, 52);

@@ -50,17 +50,10 @@ ButtonInteractiveText* MakeNoVideoText(engine::Object& services) {
     engine::Object* canvas =
         ui::MakeCanvas(services.world(), "NoVideoCanvas", kNoVideoSortOrder, {1080, 1920}, &services);
     canvas->Get<ui::Canvas>()->raycastTarget = false;
-    ui::Text* text = ui::MakeText(canvas, "NoVideoText", "", 56, engine::Color::FromRGBA8(0xFDF6E3FF));
-    text->bold = true;
-    text->effect = ui::TextEffect::Outline;
-    if (auto* rect = text->Get<ui::RectTransform>()) {
-        rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect->sizeDelta = {1000, 140};
-        rect->SetAnchoredPosition({0, 0});
-    }
-    auto* floating = text->object().Add<ButtonInteractiveText>();
-    floating->showText = kNoVideoText;
-    return floating;
+    // High on the screen, where no bar or popup keeps a button: the notice never hides what the
+    // player may want to tap next (the video buttons sit in the popups' lower halves).
+    ui::RectTransform* spot = ui::MakeRect(canvas, "Spot", {0.5f, 0.78f}, {0.5f, 0.78f}, {1000, 120});
+    return MakeFloatingNotice(&spot->object(), "NoVideoText", kNoVideoText, {1000, 120});
 }
 
 }  // namespace

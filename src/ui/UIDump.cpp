@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ButtonInteractiveText.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/io/Inspector.h"
@@ -92,9 +93,18 @@ nlohmann::json DumpUi(engine::World& world) {
                          {"buttons", buttons}};
         names.push_back(name);
     }
+    // The floating notices ("Not enough coins", no video, a locked booster's hint): what each says,
+    // whether it is still showing and how often it played, so a script can see a tap answered.
+    nlohmann::json notices = nlohmann::json::object();
+    for (ButtonInteractiveText* n : world.FindObjectsOfType<ButtonInteractiveText>(true)) {
+        if (n->object().IsPendingDestroy()) continue;
+        notices[Unique(notices, n->object().name())] = {
+            {"text", n->showText}, {"showing", n->IsShowing()}, {"plays", n->playCount()}};
+    }
     return {{"open", names},
             {"top", names.empty() ? nlohmann::json(nullptr) : names.back()},
-            {"screens", screens}};
+            {"screens", screens},
+            {"notices", notices}};
 }
 
 void RegisterUiDumpSection() {

@@ -295,8 +295,13 @@ TEST_F(ScreensFlow, GiveUp_AsksToRetryForALifeThenRestartsTheLevel) {
         "drag slot:1 cell:5\nwait 3\n"
         "expect ui.top EndUI\n"
         "expect store.resources.c_1 0\n"
-        // Not enough coins for a revive: the press changes nothing.
-        "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\nwait 1\n"
+        // Not enough coins for a revive: the press buys nothing and says why.
+        "tap ui:Controllers/EndUI/Content/LosePanel/ReviveCoinButton\n"
+        "expect ui.notices.Notice.text \"Not enough coins\"\n"
+        "expect ui.notices.Notice.showing true\n"
+        "expect ui.notices.Notice.plays 1\n"
+        "wait 1\n"
+        "expect ui.notices.Notice.showing false\n"
         "expect ui.top EndUI\n"
         "expect board.cells.1.headCount 5\n"
         "tap ui:\"Give up\"\nwait 1\n"
@@ -313,6 +318,47 @@ TEST_F(ScreensFlow, GiveUp_AsksToRetryForALifeThenRestartsTheLevel) {
         "expect board.cells.3.headCount 6\n";
     RunResult r = Run(script, IsolatedCellsContent() + " --ads fill=1");
     EXPECT_EQ(r.code, 0) << r.output;
+}
+
+// A booster bought with coins and a life bought with coins, both unaffordable: each tap answers with
+// "Not enough coins" (the revive's is in the give-up walk above) and changes nothing else.
+TEST_F(ScreensFlow, NotEnoughCoins_AnUnaffordablePriceSaysSo) {
+    {
+        SCOPED_TRACE("the hammer booster, none held and no coins");
+        WriteSave(OnLevel(7, 0));
+        std::string script = std::string("wait 12\n") +
+                             "tap ui:Play\nwait 4\n"
+                             "expect ui.top GameplayUI\n"
+                             "tap ui:Controllers/GameplayUI/Content/BoosterBar/Hammer\n"
+                             "expect ui.notices.Notice.text \"Not enough coins\"\n"
+                             "expect ui.notices.Notice.plays 1\n"
+                             "expect level.isHammer false\n"
+                             "wait 1.5\n"
+                             "tap ui:Controllers/GameplayUI/Content/BoosterBar/Hammer\n"
+                             "expect ui.notices.Notice.plays 2\n"
+                             "expect store.resources.c_1 0\n";
+        RunResult r = Run(script);
+        EXPECT_EQ(r.code, 0) << r.output;
+    }
+    {
+        SCOPED_TRACE("a life for 100 coins with 50");
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        GameData data = OnLevel(7, 50);
+        data.resources = {{"c_1", 50}, {"c_3", 0}};
+        WriteSave(data);
+        std::string script = std::string("wait 12\n") +
+                             "tap ui:Play\nwait 1\n"
+                             "expect ui.top OutOfEnergyPopup\n"
+                             "tap ui:\"+1 life for 100 coins\"\n"
+                             "expect ui.notices.Notice.text \"Not enough coins\"\n"
+                             "expect ui.notices.Notice.plays 1\n"
+                             "expect ui.top OutOfEnergyPopup\n"
+                             "expect store.resources.c_1 50\n"
+                             "expect store.resources.c_3 0\n";
+        RunResult r = Run(script);
+        EXPECT_EQ(r.code, 0) << r.output;
+    }
 }
 
 TEST_F(ScreensFlow, SettingsRestart_WithoutUnlimitedLivesAsksAndCostsALife) {

@@ -2,6 +2,7 @@
 // lists and the flying-reward effect.
 #include <gtest/gtest.h>
 
+#include "ads/ButtonInteractiveText.h"
 #include "engine/input/Pointer.h"
 #include "engine/script/ScriptInput.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,7 @@
 #include "ui/WidgetFixture.h"
 #include "ui/kit/ScreenKit.h"
 #include "ui/widgets/AnimatedButton.h"
+#include "ui/widgets/CoinNotice.h"
 #include "ui/widgets/CustomToggle.h"
 #include "ui/widgets/InteractiveUI.h"
 #include "ui/widgets/ProgressBar.h"
@@ -141,6 +143,35 @@ TEST_F(WidgetTest, AnimatedButton_APressDuringTheShakeIsIgnored) {
     } rows[] = {{0, true}, {0.2f, true}, {0.01f, false}, {0.1f, true}};  // sin(5 pi) = 0 at the middle
     for (const Row& r : rows)
         EXPECT_EQ(std::fabs(AnimatedButton::ShakeFactor(r.t, 0.2f, 0.2f, 10) - 1) < 1e-4f, r.atRest) << r.t;
+}
+
+// A refused price: the notice plays (one notice for the scene, on its plate) and the button swings
+// sideways and comes back exactly where it rests, also when tapped again mid-shake.
+TEST_F(WidgetTest, CoinNotice_PlaysTheNoticeAndShakesTheButtonBackToRest) {
+    Object* canvas = ui::MakeCanvas(*world, "Canvas", 0);
+    ui::Button* button =
+        screen_kit::TextButton(canvas, "Button", "Buy", {300, 120}, {40, -200}, Color::White());
+    auto* rect = button->Get<ui::RectTransform>();
+    const engine::Vec2 rest = rect->anchoredPosition();
+    CoinNotice::Show(&button->object());
+    CoinNotice* notice = world->FindObjectOfType<CoinNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->playCount(), 1);
+    EXPECT_TRUE(notice->text->IsShowing());
+    EXPECT_EQ(notice->text->showText, "Not enough coins");
+    ASSERT_NE(notice->text->object().Get<ui::Image>(), nullptr) << "the text stands on a plate";
+    Seconds(0.05);
+    EXPECT_NE(rect->anchoredPosition().x, rest.x) << "it swings";
+    EXPECT_EQ(rect->anchoredPosition().y, rest.y);
+    CoinNotice::Show(&button->object());  // again while it shakes
+    EXPECT_EQ(world->FindObjectsOfType<CoinNotice>().size(), 1u);
+    EXPECT_EQ(notice->playCount(), 2);
+    Seconds(CoinNotice::ShakeSeconds + 0.1);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().x, rest.x);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, rest.y);
+    EXPECT_FALSE(button->Get<RefusalShake>()->IsShaking());
+    Seconds(1);
+    EXPECT_FALSE(notice->text->IsShowing()) << "it fades within a second";
 }
 
 TEST_F(WidgetTest, CustomToggle_FlipsBetweenItsSprites) {

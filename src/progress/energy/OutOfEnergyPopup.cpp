@@ -14,6 +14,7 @@
 #include "shell/ScreenTemplate.h"
 #include "shell/StageControl.h"
 #include "tracking/TrackingController.h"
+#include "ui/widgets/CoinNotice.h"
 
 using Item = Constants::Item;
 
@@ -35,7 +36,11 @@ bool HasLife() {
 void OutOfEnergyPopup::GetEnergyWithCoin() {
     if (IsHiding()) return;
     DataControl* store = DataControl::Instance();
-    if (!store || !store->HasEnoughResource(Item::COIN, CoinPrice)) return;
+    if (!store) return;
+    if (!store->HasEnoughResource(Item::COIN, CoinPrice)) {
+        if (coinButton) CoinNotice::Show(&coinButton->object());
+        return;
+    }
     store->UseResource(Item::COIN, CoinPrice, true);
     store->AddResource(Item::HEART, 1, true);
     Hide();

@@ -17,7 +17,7 @@ class OutOfEnergyPopup : public Popup {
     static constexpr int CoinPrice = 100;
     static constexpr const char* AdPlacement = "OutOfEnergy";
 
-    // With fewer than 100 coins nothing is bought.
+    // With fewer than 100 coins nothing is bought: the button shakes and "Not enough coins" shows.
     void GetEnergyWithCoin();
     // The life comes when the video's reward is earned, also if the popup was closed meanwhile.
     void GetEnergyWithAds();

@@ -6,6 +6,7 @@
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
+#include "ui/widgets/CoinNotice.h"
 
 void Booster::OnCreate() {
     if (MessageManager* bus = MessageManager::Instance()) bus->AddSubcriber(GameEventType::OnGameStart, this);
@@ -39,7 +40,11 @@ void Booster::Trigger() {
     // can use, and an armed hammer or swap would wait on a board that takes no taps. One booster at
     // a time: a second press while the bar slides away must not arm both.
     if (!game || !game->isGamePlaying || game->isHammer || game->isHand) return;
-    if (!CanAfford()) return;
+    if (!CanAfford()) {
+        // Neither one held nor the coins for one: the button (this object) says so.
+        CoinNotice::Show(&object());
+        return;
+    }
     DoActive();
 }
 

@@ -167,6 +167,7 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     end->textLevelEndGame = winTitle;
     end->pieceGet = pieces;
     end->coinGet = coins;
+    end->reviveCoinButton = coinRevive;
     end->pigGet = stars;
     end->needPieceText = needText;
     end->reviveCoinText = price;

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/present/Particles.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,7 @@
 #include "tracking/TrackingController.h"
 #include "ui/hud/GameplayUI.h"
 #include "ui/kit/GameIcons.h"
+#include "ui/widgets/CoinNotice.h"
 
 int EndUI::RevivePriceFor(int numRevive) {
     return RevivePrice * std::max(std::min(numRevive, MaxRevivePriceStep), 1);
@@ -197,7 +199,11 @@ void EndUI::Revive(bool isCoin) {
     if (isCoin) {
         int price = ReviveCoinPrice();
         DataControl* store = DataControl::Instance();
-        if (!store || !store->HasEnoughResource("c_1", price)) return;
+        if (!store) return;
+        if (!store->HasEnoughResource("c_1", price)) {
+            if (reviveCoinButton) CoinNotice::Show(&reviveCoinButton->object());
+            return;
+        }
         store->UseResource("c_1", price, true);
         TrackingController::SpendResourceLog(ItemValue{"c_1", price}, "Revive", "Revive");
         if (GameController* game = GameController::Instance()) game->BreakPlatRevive(4);

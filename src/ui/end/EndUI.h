@@ -10,6 +10,7 @@
 namespace engine::ui {
 class CanvasGroup;
 class Image;
+class Button;
 class Text;
 class UIParticleBurst;
 }  // namespace engine::ui
@@ -27,6 +28,7 @@ class EndUI : public UICanvas {
     engine::ui::Text* textLevelEndGame = nullptr;
     engine::ui::Text* pieceGet = nullptr;
     engine::ui::Text* coinGet = nullptr;
+    engine::ui::Button* reviveCoinButton = nullptr;  // shakes when its price cannot be paid
     engine::ui::Text* pigGet = nullptr;
     engine::ui::Text* needPieceText = nullptr;
     engine::ui::Text* reviveCoinText = nullptr;

@@ -8,6 +8,7 @@
 #include "AdsFixture.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Text.h"
 #include "platform/desktop/SimulatedAds.h"
 #include "platform/desktop/SimulatedAnalytics.h"
 #include "support/WorldFixture.h"
@@ -190,10 +191,20 @@ TEST_F(SimulatedAds, Interstitial_CloseButtonWaitsForItsCountdown) {
     net->Show(AdFormat::Interstitial, "inter", "EndGame");
     Seconds(1);
     EXPECT_FALSE(net->CardClosable());
+    // It reads as an ad: the mark, and the seconds where the close control will be.
+    const SimulatedAdNetwork::Card* card = net->card();
+    ASSERT_NE(card, nullptr);
+    engine::Object* mark = card->view->Find("AdMark/Label");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Get<engine::ui::Text>()->text, "Ad");
+    EXPECT_EQ(card->closeCountdown->text, "2");
+    EXPECT_FALSE(card->closeIcon->activeSelf());
     ClickClose();
     EXPECT_NE(net->card(), nullptr) << "the press does nothing yet";
     Seconds(2.1);
     EXPECT_TRUE(net->CardClosable());
+    EXPECT_EQ(card->closeCountdown->text, "");
+    EXPECT_TRUE(card->closeIcon->activeSelf()) << "the cross shows once it may close";
     ClickClose();
     EXPECT_EQ(net->card(), nullptr);
     EXPECT_EQ(recorder.events,

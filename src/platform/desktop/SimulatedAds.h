@@ -90,6 +90,8 @@ class SimulatedAdNetwork : public engine::AdNetwork {
         engine::Ref<engine::Object> view;
         engine::Ref<engine::ui::Button> closeButton;
         engine::Ref<engine::ui::Text> countdownText;
+        engine::Ref<engine::ui::Text> closeCountdown;  // the seconds in the close circle
+        engine::Ref<engine::Object> closeIcon;         // the X, once it may close
         double Left() const { return countdown > elapsed ? countdown - elapsed : 0; }
     };
     const Card* card() const { return card_ ? &*card_ : nullptr; }

@@ -41,7 +41,10 @@
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/PlatformPiece.h"
 #include "puzzle/board/Tile.h"
+#include "puzzle/look/BoardLook.h"
 #include "shell/StageControl.h"
+#include "shell/UIController.h"
+#include "ui/hud/GameplayUI.h"
 
 namespace {
 
@@ -386,6 +389,50 @@ void BM_FrameLevel50FullBoardInFlight(benchmark::State& state) {
         static_cast<double>(level.host().platform().drawList().indices().size() / 3);
 }
 BENCHMARK(BM_FrameLevel50FullBoardInFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same full board with the clears' effects on top: every quarter second three stacks throw
+// their burst of chips in their top colour and the HUD flashes, as a cascade of clears would, so
+// about 70 chips are in the air besides the ~30 flying pieces.
+void BM_FrameLevel50FullBoardClearBursts(benchmark::State& state) {
+    Level50 level;
+    FullBoardInFlight scene(level);
+    GameController* game = GameController::Instance();
+    UIController* ui = UIController::Instance();
+    GameplayUI* hud = ui ? ui->gameplayUI.get() : nullptr;
+    if (!scene.ok() || !game || !game->board || !hud) {
+        state.SkipWithError("level 50 has no board or HUD");
+        return;
+    }
+    std::vector<PlatformPiece*> cells;
+    for (PlatformPiece* c : game->board->platformPieces)
+        if (c->breakPieceParticle && c->IsHavePiece()) cells.push_back(c);
+    std::string error;
+    for (int i = 0; i < 90; ++i) scene.Frame(&error);
+    long long frames = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (frames % 15 == 0 && !cells.empty()) {
+            for (int k = 0; k < 3; ++k, ++next) {
+                PlatformPiece* c = cells[next % cells.size()];
+                c->breakPieceParticle->settings.colors =
+                    BoardLook::ClearBurst(game->MainColorOf(c->GetHeadID()));
+                c->breakPieceParticle->Play();
+            }
+            hud->Pulse();
+        }
+        if (!scene.Frame(&error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        ++frames;
+    }
+    state.counters["triangles"] =
+        static_cast<double>(level.host().platform().drawList().indices().size() / 3);
+}
+BENCHMARK(BM_FrameLevel50FullBoardClearBursts)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

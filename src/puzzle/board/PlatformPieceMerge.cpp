@@ -14,6 +14,7 @@
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/PlatformPiece.h"
 #include "puzzle/board/Tile.h"
+#include "puzzle/look/BoardLook.h"
 #include "shell/Constants.h"
 #include "shell/UIController.h"
 
@@ -163,7 +164,12 @@ engine::Routine PlatformPiece::BreakPiece() {
         co_await engine::Wait(timeBreak);
     }
 
-    if (breakPieceParticle) breakPieceParticle->Play();
+    if (breakPieceParticle) {
+        // The chips fly in the colour that cleared.
+        if (GameController* game = GameController::Instance())
+            breakPieceParticle->settings.colors = BoardLook::ClearBurst(game->MainColorOf(c));
+        breakPieceParticle->Play();
+    }
     co_await engine::Wait(0.2f);
 
     for (auto& ref : taken) {

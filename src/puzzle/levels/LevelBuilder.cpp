@@ -77,7 +77,13 @@ PlatformPiece* MakeCell(Object* levelRoot, const LevelCell& design) {
     Object* burst = w.Create("Break", o);
     burst->SetLocalPosition({0, 0.3f, 0});
     cell->breakPieceParticle = burst->Add<engine::ParticleBurst>();
-    cell->breakPieceParticle->settings.count = 18;
+    // A clear of ten throws a short shower of chips (coloured when it plays); sized to stay well
+    // inside a full board's frame budget on the software renderer.
+    cell->breakPieceParticle->settings.count = 28;
+    cell->breakPieceParticle->settings.sizeStart = 0.45f;
+    cell->breakPieceParticle->settings.sizeEnd = 0.1f;
+    cell->breakPieceParticle->settings.speedMin = 3;
+    cell->breakPieceParticle->settings.speedMax = 6;
 
     Object* stack = w.Create("Stack", holder);
     auto* tile = stack->Add<Tile>();

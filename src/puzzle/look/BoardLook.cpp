@@ -1,5 +1,7 @@
 #include "puzzle/look/BoardLook.h"
 
+#include <algorithm>
+
 using engine::Color;
 
 Color BoardLook::CellColor(int materialIndex) {
@@ -13,6 +15,12 @@ Color BoardLook::CellColor(int materialIndex) {
         default:
             return Color::FromRGBA8(0xC7D3EAFF);  // open: pale blue porcelain
     }
+}
+
+std::vector<Color> BoardLook::ClearBurst(Color main) {
+    Color light{std::min(1.0f, main.r * 0.6f + 0.4f), std::min(1.0f, main.g * 0.6f + 0.4f),
+                std::min(1.0f, main.b * 0.6f + 0.4f), 1};
+    return {main, main, light, Color::White()};
 }
 
 Color BoardLook::BreakFlash() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/MeshRenderer3D.h"
@@ -21,6 +22,8 @@ struct BoardLook {
     static engine::Color CellColor(int materialIndex);
     // The brief flash of a cleared piece.
     static engine::Color BreakFlash();
+    // The burst of a clear of ten: chips in the cleared colour, a lighter tint and a spark.
+    static std::vector<engine::Color> ClearBurst(engine::Color main);
     static engine::Color CountLabel();
     static engine::Color LockLabel();
 

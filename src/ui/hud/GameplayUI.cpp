@@ -37,6 +37,14 @@ void GameplayUI::Setup() {
 
 void GameplayUI::OnDestroy() {
     if (MessageManager* bus = MessageManager::Instance()) bus->RemoveEverywhere(this);
+    // A pulse cut short leaves the background as it was.
+    if (pulseCamera_ && world().tweens().IsTweening(pulseTween_)) {
+        world().tweens().Kill(pulseTween_);
+        if (engine::Camera* cam = engine::Camera::Main(); cam == pulseCamera_) {
+            cam->backgroundColor = pulseTop_;
+            cam->backgroundBottom = pulseBottom_;
+        }
+    }
 }
 
 void GameplayUI::Show() {
@@ -154,12 +162,39 @@ void GameplayUI::ShowSettingInGame() {
     if (UIController* ui = UIController::Instance()) ui->ShowSettingUI();
 }
 
+void GameplayUI::Pulse() {
+    engine::Camera* cam = engine::Camera::Main();
+    if (!cam) return;
+    ++pulses_;
+    if (pulseCamera_ != cam || !world().tweens().IsTweening(pulseTween_)) {
+        pulseCamera_ = cam;
+        pulseTop_ = cam->backgroundColor;
+        pulseBottom_ = cam->backgroundBottom;
+    }
+    world().tweens().Kill(pulseTween_);
+    engine::Ref<engine::Camera> camera(cam);
+    const engine::Color top = pulseTop_, bottom = pulseBottom_;
+    auto lit = [](engine::Color c, float k) {
+        return engine::Color{c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+    };
+    pulseTween_ = engine::tween::Value(PulseLight, 0.0f, PulseSeconds,
+                                       [camera, top, bottom, lit](float k) {
+                                           if (engine::Camera* c = camera.get()) {
+                                               c->backgroundColor = lit(top, k);
+                                               c->backgroundBottom = lit(bottom, k);
+                                           }
+                                       })
+                      .SetEase(engine::Ease::OutCubic)
+                      .id();
+}
+
 void GameplayUI::BreakPiece(engine::Camera*, int id, engine::Vec3 screenPos, int) {
     if (!object().activeInHierarchy()) {
         // Nothing can fly from a hidden HUD, but the clear still counts.
         if (GameController* game = GameController::Instance()) game->RefreshUIAfterWinConditionUpdate();
         return;
     }
+    Pulse();
     StartRoutine(CoBreakPiece(id, screenPos));
 }
 

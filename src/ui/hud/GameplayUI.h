@@ -22,6 +22,7 @@ class TargetBoard;
 namespace engine {
 class Object;
 namespace ui {
+class Image;
 class RectTransform;
 class Text;
 }  // namespace ui
@@ -37,6 +38,14 @@ class GameplayUI : public UICanvas, public IMessageHandle {
     static constexpr float FlightSpeed = 175;  // units a second
 
     std::function<engine::Object*(engine::Object* parent)> breakImage;  // the flying piece
+    // The clear's light pulse: the screen's background behind the board brightens by PulseLight
+    // and fades back over PulseSeconds (a second clear restarts it). The background is drawn every
+    // frame anyway, so the pulse costs nothing on a full board, where a full-screen overlay would
+    // cost the software renderer a blend of every pixel.
+    static constexpr float PulseLight = 0.22f;
+    static constexpr float PulseSeconds = 0.3f;
+    void Pulse();
+    int pulseCount() const { return pulses_; }
     engine::ui::RectTransform* header = nullptr;
     engine::ui::RectTransform* booster = nullptr;
     engine::ui::Text* progressText = nullptr;  // where the flying pieces land
@@ -78,6 +87,10 @@ class GameplayUI : public UICanvas, public IMessageHandle {
     int FlyingPieces() const { return flying_; }
 
   private:
+    int pulses_ = 0;
+    int pulseTween_ = 0;
+    engine::Camera* pulseCamera_ = nullptr;
+    engine::Color pulseTop_, pulseBottom_;  // the background at rest
     void EndStartSequence();
     engine::Routine CoBreakPiece(int id, engine::Vec3 screenPos);
     int startTween_ = 0;

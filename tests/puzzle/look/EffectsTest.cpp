@@ -2,12 +2,15 @@
 // count labels, the revive break and the win animation; and the target icons.
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/time/Tween.h"
 #include "puzzle/PlayTestSupport.h"
 #include "puzzle/PuzzleTestSupport.h"
 #include "puzzle/board/TileContainer.h"
 #include "puzzle/look/SpriteManager.h"
 #include "shell/Constants.h"
+#include "shell/UIController.h"
+#include "ui/hud/GameplayUI.h"
 
 namespace {
 
@@ -111,6 +114,43 @@ TEST(Effects, EachTargetKindHasItsIcon) {
     EXPECT_EQ(SpriteManager::GetIcon({LevelTarget::OpenLocker, 1, 0}), "Sprite/target_lock");
     EXPECT_EQ(SpriteManager::GetIcon({LevelTarget::OpenAllLocker, 1, -1}), "Sprite/target_lock_all");
     EXPECT_EQ(SpriteManager::GetIcon({static_cast<LevelTarget>(9), 1, -1}), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// Nine of colour 3 beside an empty cell; the offered single piece of 3 makes ten, which clear.
+const char* kTenClear =
+    R"({"board": {"cells": [{"pieces": [3, 3, 3, 3, 3, 3, 3, 3, 3], "neighbors": [1]}, {"neighbors": [0]}]},
+    "stacks": ["3"]})";
+
+class ClearEffects : public PlayTest {};
+
+// A clear of ten throws its chips in the colour that cleared and flashes the screen once.
+TEST_F(ClearEffects, TheBurstTakesTheClearedColourAndTheScreenPulsesOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start(kTenClear));
+    GameplayUI* hud = UIController::Instance() ? UIController::Instance()->gameplayUI.get() : nullptr;
+    ASSERT_NE(hud, nullptr);
+    const int before = hud->pulseCount();
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Color rest = cam->backgroundColor;
+    ASSERT_NO_FATAL_FAILURE(Play(PlaceMove(1, 1)));
+    // Both stacks had one colour: the neighbour gave, so the ten cleared on the placed cell.
+    PlatformPiece* cleared = Cell(1);
+    EXPECT_TRUE(Cell(0)->tile->piecePros.empty());
+    EXPECT_TRUE(cleared->tile->piecePros.empty()) << "the ten cleared";
+    const engine::Color main = GameController::Instance()->MainColorOf(3);
+    const auto& colours = cleared->breakPieceParticle->settings.colors;
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), main);
+    EXPECT_EQ(hud->pulseCount() - before, 1);
+    hud->Pulse();  // a second clear at once: the light goes up again from where it was, and back
+    session->RunSeconds(0.01);
+    EXPECT_GT(cam->backgroundColor.r, rest.r) << "the background lights up";
+    session->RunSeconds(GameplayUI::PulseSeconds);
+    EXPECT_EQ(cam->backgroundColor, rest) << "and comes back exactly";
 }
 
 }  // namespace

@@ -15,6 +15,15 @@ struct DeviceInfo {
     std::string country = "";     // two-letter code when known
     std::string appVersion = HEXSTACK_VERSION;
     std::string platformName = "unknown";  // "desktop", "headless", later "android"
+    // For the backend's login description; "" or 0 where the platform cannot tell.
+    std::string packageName = "com.hexstack.game";
+    std::string deviceName;             // the user-visible name
+    std::string deviceType;             // "Handheld", "Desktop", ...
+    std::string operatingSystemFamily;  // "Linux", "Android", ...
+    std::string processorType;
+    int processorCount = 0;
+    int systemMemoryMB = 0;
+    int platformCode = 1;  // the backend's platform code: 1 Android and desktop, 2 iOS, 3 web
 };
 
 class Device {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Headless.h"
+#include "app/NetworkServices.h"
 #include "app/SimulatedServices.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
@@ -107,6 +108,7 @@ int RunDesktop(const Options& options) {
         engine::Log::Warning("playing without sound: " + error);
     engine::Haptics::SetVibrator(window->vibrator());
 
+    NetworkServices network(options, "desktop");
     {
         engine::World world;
         SimulatedServices simulated(world, options);  // ads, analytics and attribution; ends before the world

@@ -43,6 +43,7 @@ void RegisterHostCommands() {
 
 HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
     RegisterHostCommands();
+    network_ = std::make_unique<NetworkServices>(options_, "headless");
     platform::HeadlessPlatform::Options po;
     po.width = options.width;
     po.height = options.height;

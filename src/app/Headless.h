@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/NetworkServices.h"
 #include "app/Options.h"
 #include "app/SimulatedServices.h"
 #include "engine/core/World.h"
@@ -31,6 +32,7 @@ class HeadlessHost : public engine::ScriptHost {
     void StopWorld();
 
     Options options_;
+    std::unique_ptr<NetworkServices> network_;  // outlives every world of the run
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<SimulatedServices> services_;  // ads and analytics, one set per world

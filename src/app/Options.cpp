@@ -18,7 +18,8 @@ std::string Usage() {
            "  --data-dir DIR   persistent data folder (save file, preferences)\n"
            "  --content DIR    packaged content folder\n"
            "  --seed N         fix the random seed\n"
-           "  --backend URL    backend base address\n"
+           "  --backend URL    backend base address (https://, or http:// to this machine)\n"
+           "  --offline        play as if the network were down\n"
            "  --size WxH       window or off-screen size in pixels (default 540x960)\n"
            "  --ads SETTINGS   simulated ad network, e.g. fill=0.8,latency=2,revenue=0.002; also\n"
            "                   video=S (a rewarded video pays after S s), skip=S (an interstitial\n"
@@ -45,6 +46,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             o.fast = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--backend" ||
                    a == "--seed" || a == "--size" || a == "--ads") {
             auto v = value(i, a);

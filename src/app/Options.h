@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     bool fast = false;
     bool dev = false;
+    bool offline = false;  // the network reads "not reachable" whatever happens
     std::string script;
     std::string dataDir;
     std::string contentDir;

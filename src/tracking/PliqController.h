@@ -1,11 +1,14 @@
-// The game's side of the in-house backend: login state, retention logging and the app-update check
-// that runs before the first screen. Survives scene changes; a second copy destroys itself.
+// The game's side of the in-house backend: it makes and starts the backend client, records when the
+// login has succeeded, runs retention logging and the app-update check that runs before the first
+// screen. Survives scene changes; a second copy destroys itself.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 
 class PliqController : public engine::Component {
   public:
@@ -17,6 +20,11 @@ class PliqController : public engine::Component {
     // Whether the device can reach the network.
     static bool IsNetworkReachable();
 
+    // True when the backend configuration names the development environment.
+    bool isTester = false;
+
+    // Asks the backend for its configuration, then configures the client and logs in.
+    void ConfigLoader();
     // Day-based retention logging, once per app start after the save has loaded.
     void LogRetention();
     // Asks the backend whether an update is offered. `onPostpone` runs when the player puts an
@@ -35,5 +43,9 @@ class PliqController : public engine::Component {
     void OnDestroy() override;
 
   private:
+    engine::Routine CoStart();
+    void MakeClient();
+
     static inline PliqController* instance = nullptr;
+    std::uint64_t loginSubscription_ = 0;
 };

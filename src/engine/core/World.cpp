@@ -5,6 +5,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/net/Http.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -338,6 +339,8 @@ void World::CompactComponents() {
 void World::Step(double realSeconds) {
     input_->BeginFrame();
     Time::BeginFrame(realSeconds);
+    // Network answers that arrived since the last frame are seen by this frame's routines.
+    net::Http::Pump();
     scenes_.StepOperations();
     input_->Dispatch();
 

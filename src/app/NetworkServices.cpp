@@ -1,0 +1,31 @@
+#include "app/NetworkServices.h"
+
+#include "engine/io/Paths.h"
+#include "engine/net/Http.h"
+#include "engine/platform/Device.h"
+#include "platform/common/CurlHttp.h"
+#include "platform/common/DeviceIdentity.h"
+#include "platform/common/NetworkMonitor.h"
+
+namespace hexstack::app {
+
+NetworkServices::NetworkServices(const Options& options, const char* platformName) {
+    platform::DeviceSources sources;
+    sources.dataDir = engine::Paths::PersistentDataPath();
+    engine::Device::SetInfo(platform::DescribeDevice(platformName, sources));
+
+    platform::NetworkMonitor::Options mo;
+    mo.backendUrl = options.backendUrl;
+    mo.forcedOffline = options.offline;
+    monitor_ = std::make_shared<platform::NetworkMonitor>(mo);
+    http_ = std::make_shared<platform::CurlHttp>(platform::CurlHttp::Options{}, monitor_);
+    engine::net::Http::Install(http_);
+}
+
+NetworkServices::~NetworkServices() {
+    engine::net::Http::Uninstall(http_.get());
+    http_.reset();
+    monitor_.reset();
+}
+
+}  // namespace hexstack::app

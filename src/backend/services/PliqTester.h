@@ -1,0 +1,15 @@
+// The tester upload: after a tester logs in, the client reports the app's ad and attribution settings.
+#pragma once
+
+#include "backend/wire/AppInfo.h"
+
+namespace backend {
+
+class PliqTester {
+  public:
+    // POST SDK base + "/api/tester/check/appinfo", the record in the general JSON form; the answer
+    // is ignored. Does nothing without a client.
+    static void SendAppInfo(const wire::AppInfo& info);
+};
+
+}  // namespace backend

@@ -17,6 +17,7 @@
 #include "progress/rewards/ProgressScreens.h"
 #include "progress/rewards/RewardPopupUI.h"
 #include "progress/store/DataControl.h"
+#include "progress/weekly/WeeklyQuestSystem.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/levels/LevelBuilder.h"
 #include "shell/CameraController.h"
@@ -85,6 +86,7 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<AudioController>();
     services->Add<NotificationManager>();
     services->Add<PliqController>();
+    services->Add<WeeklyQuestSystem>()->LoadContent();
     // Lives come back at the pace the content sets (30 minutes each as shipped).
     services->Add<EnergySystem>()->regenRate = EnergySystem::RegenRateFromContent();
 
@@ -125,9 +127,8 @@ void InstallScreenTemplates(UIController* ui) {
     ui->dailyRewardUIObject = [](Object* p) {
         return screens::Make<DailyRewardUI>(p, "DailyRewardUI", kRewards, "Daily Rewards");
     };
-    ui->weeklyQuestUIObject = [](Object* p) {
-        return screens::Make<WeeklyQuestUI>(p, "WeeklyQuestUI", kRewards, "Weekly Quests");
-    };
+    // Below the reward screen its chests open.
+    ui->weeklyQuestUIObject = [](Object* p) { return BuildWeeklyQuestUI(p, kRewards - 1); };
     ui->rewardPopupObject = [](Object* p) { return BuildRewardPopup(p, kPopups); };
     ui->notiPopupObject = [](Object* p) { return BuildNotificationPopup(p, kPopups); };
     ui->rewardUIObject = [](Object* p) { return BuildRewardUI(p, kRewards); };

@@ -10,8 +10,12 @@
 
 // The level, resource, funnel and task records wait for their receivers.
 void TrackingController::WeeklyTaskTracking(const WeeklyTask& task, TaskQuestStatus status) {
-    (void)task;
-    (void)status;
+    WeeklyTaskRecords().Invoke(task, status);
+}
+
+engine::Listeners<const WeeklyTask&, TaskQuestStatus>& TrackingController::WeeklyTaskRecords() {
+    static engine::Listeners<const WeeklyTask&, TaskQuestStatus> watchers;
+    return watchers;
 }
 
 void TrackingController::LevelStart() {}

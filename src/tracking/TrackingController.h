@@ -19,8 +19,9 @@ class TrackingController {
     };
     static engine::Listeners<const ResourceRecord&>& ResourceRecords();
 
-    // A weekly task started (a new set was drawn) or reached its target.
+    // A weekly task started (a new set was drawn) or reached its target; watchers (tests) see each.
     static void WeeklyTaskTracking(const WeeklyTask& task, TaskQuestStatus status);
+    static engine::Listeners<const WeeklyTask&, TaskQuestStatus>& WeeklyTaskRecords();
     static void LevelStart();
     static void LevelEnd(bool isWin);
     // The player left a level for the home screen from the settings; the level is kept for later.

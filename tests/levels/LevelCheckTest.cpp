@@ -86,6 +86,9 @@ TEST(levelsCheck, EachBrokenFixtureIsReportedWithItsLevelAndFault) {
         {"level-missing", "Level 3", "missing, but levels run to 4"},
         {"wood-above-cover-cap", "Level 2",
          "cell 6 (WoodLock) has lockNumber 7, more than the 6 planks a cell can show"},
+        // Eight targets (10, six of 15, 20 stars): only the seven without the 20 reach 100.
+        {"weekly-pool-no-set", "Json/WeeklyQuestPool",
+         "(7 such groups of targets in all); every 7 targets need one task each whose stars add up to 100"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fixture);

@@ -25,9 +25,7 @@ class ScreenTest : public WidgetTest {
         ui->dailyRewardUIObject = [](engine::Object* p) {
             return screens::Make<DailyRewardUI>(p, "DailyRewardUI", 30, "Daily Rewards");
         };
-        ui->weeklyQuestUIObject = [](engine::Object* p) {
-            return screens::Make<WeeklyQuestUI>(p, "WeeklyQuestUI", 30, "Weekly Quests");
-        };
+        ui->weeklyQuestUIObject = [](engine::Object* p) { return BuildWeeklyQuestUI(p, 29); };
         stage = controllers->Add<StageControl>();
     }
 

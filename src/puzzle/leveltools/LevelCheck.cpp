@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/io/Resources.h"
+#include "progress/weekly/WeeklyQuestPool.h"
 #include "puzzle/boosters/BoosterInfo.h"
 #include "puzzle/levels/ColorData.h"
 #include "puzzle/levels/ConfigLoader.h"
@@ -388,6 +389,9 @@ void CheckConfiguration(std::optional<int> colorCount, std::vector<LevelFault>& 
     // Content without the table offers no booster; a table that is there must be right.
     if (auto text = engine::Resources::LoadText(BoosterInfo::ResourcePath))
         for (std::string& f : BoosterInfo::Check(*text)) add(BoosterInfo::ResourcePath, std::move(f));
+    // The weekly pool must give a set under every shuffle, and its chests must pay.
+    if (auto text = engine::Resources::LoadText(WeeklyQuestPool::ResourcePath))
+        for (std::string& f : WeeklyQuestPool::Check(*text)) add(WeeklyQuestPool::ResourcePath, std::move(f));
     if (auto text = engine::Resources::LoadText(ConfigLoader::GameConfigPath); !text) {
         add(ConfigLoader::GameConfigPath, "missing");
     } else {

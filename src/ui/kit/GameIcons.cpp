@@ -241,7 +241,9 @@ const std::vector<std::string>& Names() {
                                                    "close",
                                                    "star",
                                                    "home",
-                                                   "lock"};
+                                                   "lock",
+                                                   "Sprite/target_score_small",
+                                                   "Sprite/icon-daily"};
     return names;
 }
 
@@ -292,6 +294,21 @@ void Register() {
         p.Rounded(0.43f, 0.62f, 0.14f, 0.24f, 0.02f, Hex(0x000000, 0.25f));
     });
     add("lock", [](Pen& p) { Padlock(p, 0.5f, 0.52f, 0.8f, false, kGold, kGoldDeep); });
+    // The weekly tasks' own: a first-try win (a star in a ring) and the daily track (a calendar page).
+    add("Sprite/target_score_small", [](Pen& p) {
+        p.Ring(0.5f, 0.5f, 0.36f, 0.46f, kGoldEdge);
+        p.Star(0.5f, 0.52f, 0.32f, 0.14f, Hex(0xFFE27A), kGoldDeep);
+    });
+    add("Sprite/icon-daily", [](Pen& p) {
+        p.Rounded(0.12f, 0.18f, 0.76f, 0.7f, 0.1f, kWhite, Hex(0xE8E2D6));
+        p.Rounded(0.12f, 0.18f, 0.76f, 0.2f, 0.08f, Hex(0xE5484D), Hex(0xC73A3F));
+        p.Rounded(0.28f, 0.1f, 0.08f, 0.16f, 0.03f, kInk);
+        p.Rounded(0.64f, 0.1f, 0.08f, 0.16f, 0.03f, kInk);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.Rounded(0.22f + 0.2f * static_cast<float>(c), 0.47f + 0.18f * static_cast<float>(r), 0.14f,
+                          0.12f, 0.02f, Hex(0x8A7F72));
+    });
 }
 
 }  // namespace game_icons

@@ -6,6 +6,7 @@
 #include "app/Headless.h"
 #include "app/NotificationsCommand.h"
 #include "app/Options.h"
+#include "app/SetUpCheck.h"
 #include "app/SimAds.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "puzzle/leveltools/LevelCheck.h"
@@ -33,10 +34,15 @@ int Main(int argc, char** argv) {
         return RunSim(options->rest[0], std::cout, std::cerr, options->seed, SimulatedSimAds());
     }
     if (options->command == "levels") {
+        // Checked only for the check itself: a bad usage is reported as such first.
+        if (options->rest.size() == 1 && options->rest[0] == "--check" &&
+            !CheckFolders(*options, true, DataFolderUse::kNone, std::cerr))
+            return 2;
         ApplyCommonOptions(*options);
         return RunLevelsCommand(options->rest, std::cout, std::cerr);
     }
     if (options->command == "notifications") {
+        if (!CheckFolders(*options, false, DataFolderUse::kRead, std::cerr)) return 2;
         ApplyCommonOptions(*options);
         return RunNotificationsCommand(options->rest, std::cout, std::cerr);
     }
@@ -45,6 +51,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options->headless) return RunHeadless(*options);
+    if (!CheckFolders(*options, true, DataFolderUse::kWrite, std::cerr)) return 2;
     ApplyCommonOptions(*options);
     platform::DesktopNotifications::ScopedInstall notifications;  // for the whole windowed run
     return RunDesktop(*options);

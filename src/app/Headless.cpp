@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/SetUpCheck.h"
 #include "engine/core/Random.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
@@ -112,6 +113,7 @@ int RunHeadless(const Options& options) {
         std::cerr << "hexstack: cannot read the script '" << options.script << "': " << error << "\n";
         return 2;
     }
+    if (!CheckFolders(options, true, DataFolderUse::kWrite, std::cerr)) return 2;
     ApplyCommonOptions(options);
     HeadlessHost host(options);
     return engine::ScriptRunner::Run(host, *text, options.script, std::cerr);

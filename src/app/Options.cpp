@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/script/Script.h"
@@ -29,6 +30,58 @@ std::string Usage() {
            "  --dev            show the developer controls\n";
 }
 
+bool IsBackendUrl(std::string_view url, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    std::string_view rest;
+    if (url.starts_with("http://"))
+        rest = url.substr(7);
+    else if (url.starts_with("https://"))
+        rest = url.substr(8);
+    else
+        return fail("it must start with http:// or https://");
+    std::size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    std::string_view path = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    std::string_view host = authority, port;
+    if (authority.starts_with("[")) {  // an IPv6 address
+        std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return fail("the IPv6 address has no closing ']'");
+        std::string_view inside = authority.substr(1, close - 1);
+        if (inside.empty() || inside.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+            return fail("'" + std::string(inside) + "' is not an IPv6 address");
+        host = authority.substr(0, close + 1);
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty() && after.front() != ':') return fail("unexpected text after the IPv6 address");
+        if (!after.empty()) port = after.substr(1);
+        if (after == ":") return fail("the port is empty");
+    } else if (std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+        if (port.empty()) return fail("the port is empty");
+    }
+    if (host.empty()) return fail("it names no host");
+    if (!host.starts_with("[")) {
+        for (char c : host)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+                return fail("the host '" + std::string(host) + "' holds '" + std::string(1, c) + "'");
+        if (host.front() == '.' || host.front() == '-' || host.back() == '-')
+            return fail("'" + std::string(host) + "' is not a host name");
+    }
+    if (!port.empty()) {
+        long long n = 0;
+        if (port.size() > 5 || !engine::ParseInt(std::string(port), n) || port.front() == '-' ||
+            port.front() == '+' || n < 1 || n > 65535)
+            return fail("the port '" + std::string(port) + "' is not a number from 1 to 65535");
+    }
+    for (char c : path)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            return fail("the path holds a space or a control character");
+    return true;
+}
+
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     Options o;
     auto value = [&](int& i, const std::string& flag) -> std::optional<std::string> {
@@ -36,10 +89,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             *error = flag + " needs a value";
             return std::nullopt;
         }
-        return std::string(argv[++i]);
+        std::string v = argv[++i];
+        // An empty value would quietly mean "the default" (the player's own data folder, say).
+        if (v.empty()) {
+            *error = flag + " needs a value, not an empty text";
+            return std::nullopt;
+        }
+        return v;
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a.empty()) {
+            *error = "an empty argument (\"\") is neither an option nor a command";
+            return std::nullopt;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fast") {
@@ -58,9 +121,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
                 o.dataDir = *v;
             else if (a == "--content")
                 o.contentDir = *v;
-            else if (a == "--backend")
+            else if (a == "--backend") {
+                std::string why;
+                if (!IsBackendUrl(*v, &why)) {
+                    *error = "--backend needs an address like https://host[:port][/path], not '" + *v +
+                             "': " + why;
+                    return std::nullopt;
+                }
                 o.backendUrl = *v;
-            else if (a == "--ads") {
+            } else if (a == "--ads") {
                 std::string why;
                 if (!platform::SimulatedAdsOptions::Parse(*v, &why)) {
                     *error = "--ads: " + why;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hexstack::app {
@@ -28,5 +29,10 @@ struct Options {
 // Parses argv; on a bad argument returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
 std::string Usage();
+
+// The syntax of a backend base address (--backend): http:// or https://, a host name or address
+// (an IPv6 one in brackets), an optional port from 1 to 65535, an optional path without spaces.
+// Whether the host answers is the backend client's business.
+bool IsBackendUrl(std::string_view url, std::string* why = nullptr);
 
 }  // namespace hexstack::app

@@ -74,6 +74,30 @@ TEST(Clock_Fake, ReplacesTheSystemClockUntilReset) {
     EXPECT_LT((Clock::UtcNow() - RealUtcNow()).Duration(), TimeSpan(0, 1, 0));
 }
 
+TEST(Clock_Fake, DeviceClockChangesMoveLocalTimeButNotElapsedTime) {
+    FakeClock clock(DateTime(2024, 5, 17, 12, 0, 0));
+    TimeSpan start = clock.Elapsed();
+    clock.Advance(TimeSpan(0, 10, 0));
+    clock.SetLocal(clock.LocalNow() + TimeSpan(0, 5, 0));
+    EXPECT_EQ(clock.Elapsed() - start, TimeSpan(0, 15, 0)) << "time passing moves both";
+    clock.MoveDeviceClock(TimeSpan(-1, 0, 0, 0));
+    clock.SetDeviceClock(DateTime(2030, 1, 1));
+    EXPECT_EQ(clock.LocalNow(), DateTime(2030, 1, 1));
+    EXPECT_EQ(clock.Elapsed() - start, TimeSpan(0, 15, 0)) << "a change of the clock moves neither";
+    clock.MoveDeviceClock(TimeSpan::MaxValue());  // clamped at the end of time; still no time passed
+    EXPECT_EQ(clock.Elapsed() - start, TimeSpan(0, 15, 0));
+}
+
+TEST(Clock_System, ElapsedNeverRunsBackward) {
+    SystemClockSource system;
+    TimeSpan previous = system.Elapsed();
+    for (int i = 0; i < 1000; ++i) {
+        TimeSpan now = system.Elapsed();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
+}
+
 TEST(Clock_System, LocalTimeFollowsTheTimeZone) {
     SourceGuard guard;
     Clock::ResetToSystem();

@@ -13,6 +13,7 @@
 
 using namespace progress_test;
 using engine::DateTime;
+using engine::TimeSpan;
 
 namespace {
 
@@ -203,12 +204,15 @@ TEST_F(StoreTest, InfiniteEnergy_GrantStartsOrLengthensThePeriod) {
     EXPECT_EQ(SavedRecord()->lastAddInfiniteHeartTime, "2024-05-17 11:00:00");
 }
 
-TEST_F(StoreTest, InfiniteEnergy_UnsetUnreadableOrFutureAnchorIsNoPeriod) {
+TEST_F(StoreTest, InfiniteEnergy_UnsetOrUnreadableAnchorIsNoPeriodAFutureOneCountsFromNow) {
     DataControl* store = CreateStore();
     EnergySystem* energy = world->Create("Energy")->Add<EnergySystem>();
     store->gameData.SetResource(kInfinite, 600);
-    for (const char* anchor :
-         {"", "   ", "17/05/2024 09:00:00", "2024-05-17 25:00:00", "2024-05-17 09:40:00"}) {
+    // A clock set back puts the start in the future: the minutes are still the player's.
+    store->gameData.lastAddInfiniteHeartTime = "2024-05-17 09:40:00";
+    EXPECT_TRUE(energy->IsInfiniteAvailable());
+    EXPECT_EQ(energy->GetRemainingInfinite(), TimeSpan(10, 0, 0));
+    for (const char* anchor : {"", "   ", "17/05/2024 09:00:00", "2024-05-17 25:00:00"}) {
         SCOPED_TRACE(anchor);
         store->gameData.lastAddInfiniteHeartTime = anchor;
         EXPECT_FALSE(energy->IsInfiniteAvailable());

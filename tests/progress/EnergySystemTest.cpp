@@ -114,7 +114,6 @@ TEST_F(Energy, CatchUpAtStartUpThenTheCountdownGrantsTheDueUnit) {
         {"exactly one interval", 2, 30 * 60, 3, 4, true},
         {"ten hours: capped at five", 0, 10 * 3600, 5, 5, false},
         {"years away", 1, 3 * 365.0 * 86400, 5, 5, false},
-        {"clock set back an hour: nothing", 3, -3600, 3, 3, false},
         // 3599.9999 s is 3600 in 32-bit float: two units, not one.
         {"counted in 32-bit float", 1, 3599.9999, 3, 4, true},
         {"full stays full", 5, 90 * 60, 5, 5, false},
@@ -235,12 +234,14 @@ TEST_F(Energy, StartUp_EndsAFinishedPeriodAndKeepsARunningOne) {
         std::string start;
         int minutes;
         bool keeps;
+        bool startsNow;  // the stored start afterwards is now (else as it was)
     };
     const Row rows[] = {
-        {"running", "2024-05-17 09:00:00", 60, true},
-        {"over", "2024-05-17 08:00:00", 60, false},
-        {"never set", "", 60, false},
-        {"in the future (clock set back)", "2024-05-17 10:00:00", 600, false},
+        {"running", "2024-05-17 09:00:00", 60, true, false},
+        {"over", "2024-05-17 08:00:00", 60, false, true},
+        {"never set", "", 60, false, true},
+        // A clock set back while the game was closed takes nothing away: all the minutes from now.
+        {"in the future (clock set back)", "2024-05-17 10:00:00", 600, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -248,7 +249,7 @@ TEST_F(Energy, StartUp_EndsAFinishedPeriodAndKeepsARunningOne) {
         EnergySystem* energy = StartWith(5, "2024-05-17 09:00:00", row.start, row.minutes);
         EXPECT_EQ(energy->IsInfiniteAvailable(), row.keeps);
         EXPECT_EQ(store->GetResource(kInfinite), row.keeps ? row.minutes : 0);
-        EXPECT_EQ(store->gameData.lastAddInfiniteHeartTime, row.keeps ? row.start : Now().ToText());
+        EXPECT_EQ(store->gameData.lastAddInfiniteHeartTime, row.startsNow ? Now().ToText() : row.start);
     }
 }
 
@@ -283,17 +284,19 @@ TEST_F(Energy, UnreadableStoredTimes_AreNeverSetLoggedOnceAndGrantNothing) {
     }
 }
 
-TEST_F(Energy, ClockSetBack_GrantsNothingAnywhere) {
+TEST_F(Energy, ClockSetBackUnseen_GrantsNothingAndTakesNothing) {
     clock->SetLocal(DateTime(2024, 5, 17, 12, 0, 0));
     EnergySystem* energy = StartWith(1, "2024-05-17 12:00:00");
     store->AddResource(kInfinite, 30, true);
+    // Moved without the game seeing a change (no frame in between): both times lie ahead.
     clock->SetLocal(DateTime(2024, 5, 17, 6, 0, 0));
-    EXPECT_FALSE(energy->IsInfiniteAvailable());
+    EXPECT_TRUE(energy->IsInfiniteAvailable()) << "the period is the player's";
+    EXPECT_EQ(energy->GetRemainingInfinite(), TimeSpan(0, 30, 0));
     ShowCountdown();
     Frames(10);
     EXPECT_EQ(store->GetResource(kEnergy), 1);
     EXPECT_GT(energy->GetRemainingRecharge(), TimeSpan::FromSeconds(kRate));
-    // A restart with the clock still back catches up nothing either.
+    // A catch-up with the clock still back grants nothing either.
     energy->RegenEnergyOnEntry();
     EXPECT_EQ(store->GetResource(kEnergy), 1);
 }

@@ -73,7 +73,9 @@ bool SyncFd(int fd) {
 }  // namespace
 
 std::optional<std::string> Files::ReadAll(const std::string& path, std::string* error) {
-    Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
+    // Non-blocking, so a FIFO (or a device) at the path is refused below instead of waiting for a
+    // writer for ever; reads from a regular file are not affected by the flag.
+    Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
     if (!fd.Valid()) {
         Fail(error, "cannot open", path, errno);
         return std::nullopt;

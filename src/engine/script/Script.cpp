@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -15,9 +16,20 @@
 namespace engine {
 
 void ScriptHost::RunSeconds(double seconds) {
-    if (seconds <= 0) return;
-    int frames = static_cast<int>(std::ceil(seconds / frameTime() - 1e-9));
-    RunFrames(frames < 1 ? 1 : frames);
+    if (!(seconds > 0)) return;
+    double frames = std::ceil(seconds / frameTime() - 1e-9);
+    // Callers refuse longer waits; the clamp only keeps the conversion defined.
+    if (!(frames <= static_cast<double>(kMaxFramesPerCommand))) frames = kMaxFramesPerCommand;
+    RunFrames(frames < 1 ? 1 : static_cast<int>(frames));
+}
+
+std::optional<std::string> ScriptHost::TooLong(const char* command, const std::string& text,
+                                               double seconds) const {
+    if (std::ceil(seconds / frameTime() - 1e-9) <= kMaxFramesPerCommand) return std::nullopt;
+    char longest[64];
+    std::snprintf(longest, sizeof longest, "%.0f", std::floor(kMaxFramesPerCommand * frameTime()));
+    return std::string(command) + " takes at most " + longest + " seconds (" +
+           std::to_string(kMaxFramesPerCommand) + " frames), not " + text;
 }
 
 bool ParseNumber(const std::string& text, double& out) {
@@ -91,14 +103,19 @@ void ScriptCommands::RegisterBuiltins() {
         double s;
         if (!ParseNumber(line.args[1], s) || s < 0)
             return ScriptResult::Error("wait needs a number of seconds >= 0");
+        if (auto tooLong = host.TooLong("wait", line.args[1], s)) return ScriptResult::Error(*tooLong);
         host.RunSeconds(s);
         return ScriptResult::Ok();
     });
     Register("frames", "frames N", [](ScriptHost& host, const ScriptLine& line) {
         if (auto r = NeedArgs(line, 1, "frames N"); r.kind != ScriptResult::Kind::Ok) return r;
         long long n;
-        if (!ParseInt(line.args[1], n) || n < 0 || n > 100000000)
+        if (!ParseInt(line.args[1], n) || n < 0)
             return ScriptResult::Error("frames needs a whole number >= 0");
+        if (n > ScriptHost::kMaxFramesPerCommand)
+            return ScriptResult::Error("frames takes at most " +
+                                       std::to_string(ScriptHost::kMaxFramesPerCommand) + " frames, not " +
+                                       line.args[1]);
         host.RunFrames(static_cast<int>(n));
         return ScriptResult::Ok();
     });

@@ -33,11 +33,17 @@ struct ScriptResult {
 // What a command may do to the run that executes it.
 class ScriptHost {
   public:
+    // The most frames one `frames` or `wait` runs (about 19 days of virtual time at 60 a second).
+    static constexpr int kMaxFramesPerCommand = 100000000;
+
     virtual ~ScriptHost() = default;
     virtual World& world() = 0;
     virtual double frameTime() const = 0;    // seconds of virtual time per frame
     virtual void RunFrames(int frames) = 0;  // steps the world (and everything around it)
     virtual void RunSeconds(double seconds);
+    // The message for a command's SECONDS (as written: `text`) that would run more than
+    // kMaxFramesPerCommand frames; nullopt when it fits.
+    std::optional<std::string> TooLong(const char* command, const std::string& text, double seconds) const;
     // Ends the world and starts a fresh one on the same data folder (persistence tests).
     virtual bool Restart(std::string* error) = 0;
     virtual void Print(const std::string& line) = 0;

@@ -156,6 +156,9 @@ void RegisterInputScriptCommands() {
         double seconds = 0.4;
         if (line.args.size() == 4 && (!ParseNumber(line.args[3], seconds) || seconds < 0))
             return ScriptResult::Error("drag: SECONDS must be a number >= 0");
+        if (line.args.size() == 4)
+            if (auto tooLong = host.TooLong("drag", line.args[3], seconds))
+                return ScriptResult::Error(*tooLong);
         std::string error;
         auto from = ScriptTargets::Resolve(host.world(), line.args[1], &error);
         if (!from) return ScriptResult::Error("drag from " + line.args[1] + ": " + error);
@@ -174,6 +177,8 @@ void RegisterInputScriptCommands() {
             if (!from || !to) return ScriptResult::Error("swipe: " + error);
             if (!ParseNumber(line.args[5], seconds) || seconds < 0)
                 return ScriptResult::Error("swipe: SECONDS must be >= 0");
+            if (auto tooLong = host.TooLong("swipe", line.args[5], seconds))
+                return ScriptResult::Error(*tooLong);
             Drag(host, *from, *to, seconds);
             return ScriptResult::Ok();
         });

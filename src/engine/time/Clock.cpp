@@ -1,5 +1,7 @@
 #include "engine/time/Clock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -71,6 +73,17 @@ TimeSpan SystemClockSource::UtcOffset() {
     return LocalAt(at) - UtcAt(at);
 }
 
+TimeSpan SystemClockSource::Elapsed() {
+#ifdef CLOCK_BOOTTIME
+    timespec ts{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &ts) == 0)
+        return TimeSpan(static_cast<int64_t>(ts.tv_sec) * TimeSpan::TicksPerSecond + ts.tv_nsec / 100);
+#endif
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+    return TimeSpan(
+        std::chrono::duration_cast<Ticks>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
 // --- FakeClock -----------------------------------------------------------------------------------
 
 FakeClock::FakeClock(DateTime local, TimeSpan utcOffset) : local_(local), offset_(utcOffset) {}
@@ -93,6 +106,24 @@ void FakeClock::Advance(TimeSpan span) {
 void FakeClock::SetUtcOffset(TimeSpan offset) {
     std::lock_guard<std::mutex> lock(mutex_);
     offset_ = offset;
+}
+
+void FakeClock::SetDeviceClock(DateTime local) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changes_ += local - local_;
+    local_ = local;
+}
+
+void FakeClock::MoveDeviceClock(TimeSpan span) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    DateTime before = local_;
+    local_ += span;
+    changes_ += local_ - before;  // as clamped
+}
+
+TimeSpan FakeClock::Elapsed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return (local_ - DateTime()) - changes_;
 }
 
 DateTime FakeClock::LocalNow() {
@@ -128,6 +159,9 @@ DateTime Clock::UtcNow() {
 }
 TimeSpan Clock::UtcOffset() {
     return Source()->UtcOffset();
+}
+TimeSpan Clock::Elapsed() {
+    return Source()->Elapsed();
 }
 
 void Clock::SetSource(std::shared_ptr<ClockSource> source) {

@@ -37,7 +37,7 @@ void RegisterClockCommands(std::weak_ptr<engine::FakeClock> weak) {
                 if (!when)
                     return ScriptResult::Error("clock SET needs a local time as yyyy-MM-dd HH:mm:ss, not '" +
                                                text + "'");
-                clock->SetLocal(*when);
+                clock->SetDeviceClock(*when);
                 return ScriptResult::Ok();
             }
             if (verb == "ADVANCE") {
@@ -45,7 +45,7 @@ void RegisterClockCommands(std::weak_ptr<engine::FakeClock> weak) {
                 if (line.args.size() != 3 || !engine::ParseNumber(line.args[2], seconds))
                     return ScriptResult::Error(
                         "clock ADVANCE needs a number of seconds (negative moves it back)");
-                clock->Advance(engine::TimeSpan::FromSeconds(seconds));
+                clock->MoveDeviceClock(engine::TimeSpan::FromSeconds(seconds));
                 return ScriptResult::Ok();
             }
             return ScriptResult::Error("clock: unknown verb '" + line.args[1] + "' (" + kUsage + ")");

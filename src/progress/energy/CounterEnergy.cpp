@@ -28,6 +28,8 @@ std::string CounterEnergy::FormatInfinite(engine::TimeSpan span) {
 void CounterEnergy::OnFrame() {
     EnergySystem* energy = EnergySystem::Instance();
     if (!energy || !energy->IsSetUp()) return;
+    // Whichever runs first this frame: a clock moved forward must not make a unit look due.
+    energy->FollowClockChanges();
     if (isCounterEnergy) {
         // At full energy a "due" unit would change nothing but still rewrite the save every frame.
         if (energy->IsFullEnergy()) {

@@ -1,5 +1,6 @@
 #include "progress/energy/EnergySystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -113,7 +114,60 @@ void EnergySystem::OnStart() {
 }
 
 void EnergySystem::OnFrame() {
-    if (!setUp) TrySetUp();
+    if (!setUp)
+        TrySetUp();
+    else
+        FollowClockChanges();
+}
+
+namespace {
+engine::TimeSpan ClockBase() {
+    return (engine::Clock::LocalNow() - engine::DateTime()) - engine::Clock::Elapsed();
+}
+}  // namespace
+
+void EnergySystem::FollowClockChanges() {
+    DataControl* store = DataControl::Instance();
+    if (!store) return;
+    engine::TimeSpan base = ClockBase();
+    if (!clockBase) {
+        clockBase = base;
+        return;
+    }
+    engine::TimeSpan moved = base - *clockBase;
+    if (std::fabs(moved.TotalSeconds()) <= ClockChangeToleranceSeconds) return;
+    clockBase = base;
+    GameData& d = store->gameData;
+    bool changed = false;
+    for (std::string* field : {&d.lastUseHeartTime, &d.lastAddInfiniteHeartTime}) {
+        if (auto t = ParseStoredTime(*field)) {
+            *field = (*t + moved).ToText();
+            changed = true;
+        }
+    }
+    engine::Log::Info("energy: the device clock moved by " + std::to_string(moved.TotalSeconds()) +
+                      " s; the life and unlimited-energy clocks move with it");
+    if (changed) {
+        store->SaveData();
+        OnEnergyChangeStateInvoke();
+    }
+}
+
+void EnergySystem::BringBackFutureTimes(engine::DateTime now) {
+    GameData& d = DataControl::Instance()->gameData;
+    if (auto anchor = ParseStoredTime(d.lastUseHeartTime);
+        anchor && (*anchor - now).TotalSeconds() > static_cast<double>(regenRate)) {
+        engine::Log::Info("energy: the regeneration anchor " + d.lastUseHeartTime +
+                          " lies more than one life ahead (the clock was set back); it restarts now");
+        d.lastUseHeartTime = now.ToText();
+    }
+    if (auto start = ParseStoredTime(d.lastAddInfiniteHeartTime);
+        start && *start > now && d.GetResource(Item::INFINITE_LIFE) > 0) {
+        engine::Log::Info("energy: the unlimited-energy period starts in the future (" +
+                          d.lastAddInfiniteHeartTime +
+                          ", the clock was set back); its minutes count from now");
+        d.lastAddInfiniteHeartTime = now.ToText();
+    }
 }
 
 void EnergySystem::TrySetUp() {
@@ -131,6 +185,8 @@ void EnergySystem::OnEnterSetupEnergy() {
     setUp = true;
     GameData& d = store->gameData;
     engine::DateTime now = engine::Clock::LocalNow();
+    clockBase = ClockBase();
+    BringBackFutureTimes(now);
 
     if (IsBlank(d.lastUseHeartTime)) {
         d.lastUseHeartTime = now.ToText();
@@ -197,7 +253,7 @@ bool EnergySystem::IsInfiniteAvailable() const {
     auto start = ReadTime(store->gameData.lastAddInfiniteHeartTime, "lastAddInfiniteHeartTime");
     if (!start) return false;
     engine::TimeSpan elapsed = engine::Clock::LocalNow() - *start;
-    if (elapsed < engine::TimeSpan::Zero()) return false;
+    if (elapsed < engine::TimeSpan::Zero()) elapsed = engine::TimeSpan::Zero();  // clock set back
     return elapsed.TotalMinutes() < store->gameData.GetResource(Item::INFINITE_LIFE);
 }
 
@@ -206,8 +262,9 @@ engine::TimeSpan EnergySystem::GetRemainingInfinite() const {
     if (!store) return engine::TimeSpan::Zero();
     auto start = ReadTime(store->gameData.lastAddInfiniteHeartTime, "lastAddInfiniteHeartTime");
     if (!start) return engine::TimeSpan::Zero();
-    engine::DateTime end = start->AddMinutes(store->gameData.GetResource(Item::INFINITE_LIFE));
-    return end - engine::Clock::LocalNow();
+    engine::DateTime now = engine::Clock::LocalNow();
+    engine::DateTime end = std::min(*start, now).AddMinutes(store->gameData.GetResource(Item::INFINITE_LIFE));
+    return end - now;
 }
 
 engine::TimeSpan EnergySystem::GetRemainingRecharge() const {

@@ -7,6 +7,17 @@
 //
 // Stored times use DateTime's one text form. A time that cannot be read back counts as never set
 // (logged once per text) and never grants energy: the start-up step restarts the clock from now.
+//
+// Changes of the device clock. Time that did not pass is never paid, and a clock moved back never
+// takes away what the player holds:
+// - while the game runs, local time that moves more or less than real time (Clock::Elapsed) is a
+//   change of the clock, and both stored times move with it: a clock set back a day and forward
+//   again grants nothing, and an unlimited period keeps its remaining time;
+// - at start-up (the change happened while the game was closed) a regeneration anchor more than
+//   one regenRate in the future is brought back to now, and an unlimited period whose start lies
+//   in the future counts as starting now with all its minutes.
+// The catch-up for time spent away is what the game always did: it cannot tell a real absence
+// from a clock moved forward while it was closed.
 #pragma once
 
 #include <optional>
@@ -44,9 +55,10 @@ class EnergySystem : public engine::Component {
     void UseEnergy(int value);
 
     // A period runs while the minutes since lastAddInfiniteHeartTime are below "c_2". An unset or
-    // unreadable time, or one in the future (clock set back), means no period.
+    // unreadable time means no period; one in the future (clock set back) counts as now.
     bool IsInfiniteAvailable() const;
-    // Zero when never started; negative once the period is over.
+    // Zero when never started; negative once the period is over; all of "c_2" while the start lies
+    // in the future.
     engine::TimeSpan GetRemainingInfinite() const;
     // regenRate minus the time since lastUseHeartTime; negative when a unit is overdue. A full
     // interval when the anchor is unset.
@@ -78,13 +90,25 @@ class EnergySystem : public engine::Component {
     // The regeneration anchor as stored, or nullopt.
     std::optional<engine::DateTime> RegenAnchor() const;
 
+    // Largest difference between local time and real time that is not taken for a change of the
+    // device clock (frame jitter, small corrections the system makes on its own).
+    static constexpr double ClockChangeToleranceSeconds = 2;
+
+    // Moves both stored times by any change of the device clock since it last looked, and saves.
+    // Runs every frame (the service's own step and the countdown's, whichever comes first).
+    void FollowClockChanges();
+
   private:
     void TrySetUp();
+    // Start-up: what a clock moved back while the game was closed left in the future.
+    void BringBackFutureTimes(engine::DateTime now);
     // ParseStoredTime, logging each unreadable text once: displays read the times every frame.
     std::optional<engine::DateTime> ReadTime(const std::string& text, const char* field) const;
 
     static inline EnergySystem* instance = nullptr;
     bool setUp = false;
     bool appPaused = false;
+    // Local time minus Clock::Elapsed() when last taken as right; a jump in it is a clock change.
+    std::optional<engine::TimeSpan> clockBase;
     mutable std::set<std::string> loggedUnreadable;
 };

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Log.h"
 #include "platform/common/NotificationStore.h"
@@ -196,4 +198,52 @@ TEST_F(Store, PermissionIsGrantedWhenAsked) {
     EXPECT_EQ(store.Permission(), engine::NotificationPermission::NotAsked);
     store.RequestPermission();
     EXPECT_EQ(store.Permission(), engine::NotificationPermission::Granted);
+}
+
+namespace {
+std::vector<std::string>* recordedSteps = nullptr;
+}  // namespace
+
+// Written at once, made durable when the app goes to the background or quits, as the save is.
+TEST_F(Store, PauseAndQuitMakeTheScheduleDurable) {
+    std::vector<std::string> steps;
+    recordedSteps = &steps;
+    engine::Files::SetStepHookForTests([](const char* step, const std::string& path) {
+        recordedSteps->push_back(std::string(step) + " " + path.substr(path.find_last_of('/') + 1));
+    });
+    auto store = std::make_shared<FileNotificationStore>(file);
+    engine::LocalNotificationService::Install(store);
+    struct Row {
+        const char* what;
+        std::function<void(engine::World&)> act;
+        std::vector<std::string> steps;
+    };
+    const std::string folder = std::filesystem::path(file).parent_path().filename().string();
+    const Row rows[] = {
+        {"a change is written, not synced",
+         [&](engine::World&) { store->Schedule(Note(1, DateTime(2024, 5, 17, 10, 0, 0))); },
+         {"create notifications.json.tmp", "write notifications.json.tmp", "close notifications.json.tmp",
+          "rename notifications.json"}},
+        {"going to the background syncs it",
+         [](engine::World& w) { w.SendAppPause(true); },
+         {"sync notifications.json", "sync folder " + folder}},
+        {"nothing new: nothing to sync", [](engine::World& w) { w.SendAppPause(true); }, {}},
+        {"quitting syncs what changed",
+         [&](engine::World& w) {
+             store->Cancel(1);
+             steps.clear();
+             w.SendAppQuit();
+         },
+         {"sync notifications.json", "sync folder " + folder}},
+    };
+    engine::World world;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        steps.clear();
+        row.act(world);
+        std::erase_if(steps, [](const std::string& s) { return s.find("prefs") != std::string::npos; });
+        EXPECT_EQ(steps, row.steps);
+    }
+    engine::Files::SetStepHookForTests(nullptr);
+    engine::LocalNotificationService::Uninstall(store.get());
 }

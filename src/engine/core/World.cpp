@@ -6,6 +6,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/net/Http.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -373,7 +374,10 @@ void World::SendAppPause(bool paused) {
     for (auto& r : comps)
         if (Component* c = r.get()) Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); });
     // After every handler, so what they stored on the way to the background is durable too.
-    if (paused) Prefs::Flush();
+    if (paused) {
+        Prefs::Flush();
+        LocalNotificationService::Current()->Flush();
+    }
 }
 
 void World::SendAppQuit() {
@@ -382,6 +386,9 @@ void World::SendAppQuit() {
         if (c && !c->destroyed_ && c->created_ && c->object().activeInHierarchy()) comps.emplace_back(c);
     for (auto& r : comps)
         if (Component* c = r.get()) Guard(c, "OnAppQuit", [&] { c->OnAppQuit(); });
+    // What the handlers scheduled on the way out (the preferences are flushed by the host after the
+    // world is gone).
+    LocalNotificationService::Current()->Flush();
 }
 
 }  // namespace engine

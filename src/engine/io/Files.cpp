@@ -107,6 +107,11 @@ std::optional<std::string> Files::ReadAll(const std::string& path, std::string* 
 
 namespace {
 Files::FaultStep injectedFault = Files::FaultStep::kNone;
+Files::StepHook stepHook = nullptr;
+
+void Step(const char* step, const std::string& path) {
+    if (stepHook) stepHook(step, path);
+}
 
 // True (and the fault used up) when a test asked this step to fail.
 bool Injected(Files::FaultStep step) {
@@ -121,8 +126,13 @@ void Files::InjectFaultForTests(FaultStep step) {
     injectedFault = step;
 }
 
+void Files::SetStepHookForTests(StepHook hook) {
+    stepHook = hook;
+}
+
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool fsync, std::string* error) {
     const std::string tmp = TempPathFor(path);
+    Step("create", tmp);
     Fd fd(OpenRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     // The temporary file is ours only once opened; if opening failed, whatever is at that path
     // (a folder, another process's file) is not touched.
@@ -132,9 +142,13 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool fs
         ::unlink(tmp.c_str());
         return Fail(error, what, tmp, err);
     };
+    Step("write", tmp);
     if (!WriteFully(fd.Get(), bytes)) return abandon("cannot write", errno);
+    if (fsync) Step("sync", tmp);
     if (fsync && (Injected(FaultStep::kSync) || !SyncFd(fd.Get()))) return abandon("cannot sync", errno);
+    Step("close", tmp);
     if (fd.Close() != 0 || Injected(FaultStep::kClose)) return abandon("cannot close", errno);
+    Step("rename", path);
     if (Injected(FaultStep::kRename) || ::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
@@ -153,6 +167,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, bool fs
 }
 
 bool Files::Fsync(const std::string& path, std::string* error) {
+    Step("sync", path);
     Fd fd(OpenRetrying(path.c_str(), O_RDONLY));
     if (!fd.Valid()) return Fail(error, "cannot open for sync", path, errno);
     if (!SyncFd(fd.Get())) return Fail(error, "cannot sync", path, errno);
@@ -160,6 +175,7 @@ bool Files::Fsync(const std::string& path, std::string* error) {
 }
 
 bool Files::FsyncDir(const std::string& dir, std::string* error) {
+    Step("sync folder", dir);
     Fd fd(OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY));
     if (!fd.Valid()) return Fail(error, "cannot open folder for sync", dir, errno);
     if (!SyncFd(fd.Get()) && errno != EINVAL) return Fail(error, "cannot sync folder", dir, errno);
@@ -182,13 +198,33 @@ bool Files::IsFile(const std::string& path) {
 }
 
 bool Files::Remove(const std::string& path, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;  // nothing to remove: no step
+    Step("remove", path);
     if (::remove(path.c_str()) == 0 || errno == ENOENT) return true;
     return Fail(error, "cannot remove", path, errno);
 }
 
 bool Files::Rename(const std::string& from, const std::string& to, std::string* error) {
+    Step("rename", to);
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     if (error) *error = "cannot rename '" + from + "' to '" + to + "': " + ErrnoText(errno);
+    return false;
+}
+
+std::optional<std::string> Files::FileId(const std::string& path) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0) return std::nullopt;
+    std::string id = std::to_string(st.stx_ino);
+    if (st.stx_mask & STATX_BTIME)
+        id += "-" + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
+    return id;
+}
+
+bool Files::Link(const std::string& from, const std::string& to, std::string* error) {
+    Step("link", to);
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    if (error) *error = "cannot link '" + to + "' to '" + from + "': " + ErrnoText(errno);
     return false;
 }
 

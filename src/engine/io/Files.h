@@ -5,6 +5,7 @@
 // operating system's text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ class Files {
     static bool Remove(const std::string& path, std::string* error = nullptr);
     // Replaces `to` when it is a file.
     static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // A second name `to` for the file `from` (a hard link); fails when `to` exists or the file
+    // system has no links.
+    static bool Link(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // What tells this file from any other on its file system, as text: its inode and, where the
+    // file system keeps it, its creation time (an inode number can come back for a later file). A
+    // rename, a second name or writing in place keep it; replacing the file through WriteAtomic
+    // gives a new one. nullopt when there is no file.
+    static std::optional<std::string> FileId(const std::string& path);
     // True when `dir` is a folder afterwards.
     static bool CreateDirectories(const std::string& dir, std::string* error = nullptr);
     // Entry names (not paths) in byte order; empty when `dir` is not a readable folder.
@@ -50,6 +59,11 @@ class Files {
     // such as a rename refused while the previous file is in place). One-shot; kNone clears it.
     enum class FaultStep { kNone, kSync, kClose, kRename };
     static void InjectFaultForTests(FaultStep step);
+    // Tests only: called before every step that changes what is on disk (create, write, sync,
+    // close, rename, link, remove), with the step's name and path, so a test can stop the process
+    // at each one as a crash would. Null removes it.
+    using StepHook = void (*)(const char* step, const std::string& path);
+    static void SetStepHookForTests(StepHook hook);
 };
 
 }  // namespace engine

@@ -73,6 +73,11 @@ class LocalNotifications {
 
     // The notification that opened the game this run, if any. The backend's click report reads it.
     virtual std::optional<NotificationIntent> LastNotificationIntent() { return std::nullopt; }
+
+    // Makes the schedule as it stands durable where it is kept in a file of ours, as saves and
+    // preferences are when the app pauses and quits (the world calls it then). False when that
+    // failed (logged by the service).
+    virtual bool Flush() { return true; }
 };
 
 // Holds the installed service. Main thread in practice; guarded all the same because platform

@@ -179,7 +179,21 @@ bool FileNotificationStore::LastWriteOk() {
     return lastWriteOk_;
 }
 
-bool FileNotificationStore::WriteLocked() {
+bool FileNotificationStore::Flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!lastWriteOk_) return WriteLocked(true);
+    if (!unsynced_) return true;
+    std::string error;
+    if (!engine::Files::Fsync(path_, &error) ||
+        !engine::Files::FsyncDir(engine::Files::ParentOf(path_), &error)) {
+        engine::Log::Error("notifications: cannot make the schedule durable: " + error);
+        return false;
+    }
+    unsynced_ = false;
+    return true;
+}
+
+bool FileNotificationStore::WriteLocked(bool fsync) {
     json channels = json::array();
     for (const NotificationChannel& c : channels_)
         channels.push_back(
@@ -196,8 +210,9 @@ bool FileNotificationStore::WriteLocked() {
     json doc = {{"version", kFormatVersion}, {"channels", channels}, {"notifications", list}};
     std::string error;
     std::string bytes = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    lastWriteOk_ = engine::Files::WriteAtomic(path_, bytes, false, &error);
+    lastWriteOk_ = engine::Files::WriteAtomic(path_, bytes, fsync, &error);
     if (!lastWriteOk_) engine::Log::Error("notifications: cannot write the schedule: " + error);
+    unsynced_ = lastWriteOk_ && !fsync;
     return lastWriteOk_;
 }
 

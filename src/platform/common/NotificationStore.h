@@ -3,8 +3,9 @@
 // id. The file is what `hexstack notifications` lists, so a schedule made in one run can be
 // inspected from another process.
 //
-// Every change rewrites the file atomically. Safe to call from several threads (the desktop
-// delivers from its own thread).
+// Every change rewrites the file atomically; Flush (on pause and quit) makes it durable, as the save
+// and the preferences are. Safe to call from several threads (the desktop delivers from its own
+// thread).
 #pragma once
 
 #include <mutex>
@@ -47,9 +48,12 @@ class FileNotificationStore : public engine::LocalNotifications {
     const std::string& FilePath() const { return path_; }
     // False while the last write failed (the file is older than memory).
     bool LastWriteOk();
+    // Syncs the file and its folder when written since the last flush; a write that failed is
+    // tried again, synced.
+    bool Flush() override;
 
   private:
-    bool WriteLocked();
+    bool WriteLocked(bool fsync = false);
 
     std::mutex mutex_;
     std::string path_;
@@ -57,6 +61,7 @@ class FileNotificationStore : public engine::LocalNotifications {
     std::vector<engine::NotificationChannel> channels_;
     engine::NotificationPermission permission_ = engine::NotificationPermission::NotAsked;
     bool lastWriteOk_ = true;
+    bool unsynced_ = false;  // written since the last flush
 };
 
 }  // namespace platform

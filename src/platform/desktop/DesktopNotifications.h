@@ -51,6 +51,7 @@ class DesktopNotifications : public engine::LocalNotifications {
     engine::NotificationPermission Permission() override;
     // A desktop notification cannot start the game, so there is never an opening notification.
     std::optional<engine::NotificationIntent> LastNotificationIntent() override { return std::nullopt; }
+    bool Flush() override { return store_.Flush(); }
 
     // One pass of the worker: answers a pending permission request, then shows and removes what is
     // due at `now`. Returns how many were shown.

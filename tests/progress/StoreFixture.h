@@ -88,7 +88,11 @@ class StoreTest : public testing_support::WorldTest {
     std::string ReadFile(const std::string& path) {
         return engine::Files::ReadAll(path).value_or("<missing>");
     }
-    void WriteSave(const GameData& data) { WriteFile(SavePath(), SaveFileFormat::Encode(data.ToJsonText())); }
+    // The file as an earlier release left it: no checksum, no previous generation.
+    void WriteSave(const GameData& data) {
+        for (const char* side : {".sum", ".prev", ".prev.sum"}) engine::Files::Remove(SavePath() + side);
+        WriteFile(SavePath(), SaveFileFormat::Encode(data.ToJsonText()));
+    }
     // The record the file holds now, read without the store.
     std::optional<GameData> SavedRecord() {
         auto bytes = engine::Files::ReadAll(SavePath());

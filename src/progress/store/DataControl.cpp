@@ -12,6 +12,7 @@
 #include "engine/time/Clock.h"
 #include "progress/energy/EnergySystem.h"
 #include "progress/store/SaveFileFormat.h"
+#include "progress/store/SaveRanges.h"
 #include "progress/store/StoreDump.h"
 #include "progress/weekly/WeeklyQuestSystem.h"
 #include "shell/Constants.h"
@@ -60,6 +61,7 @@ void DataControl::OnCreate() {
     instance = this;
     world().DontDestroyOnLoad(&object());
     filePath = engine::Paths::Combine(engine::Paths::PersistentDataPath(), FileName);
+    saves = SaveGenerations(filePath);
     RegisterStoreDumpSections();
 
     LoadData();
@@ -97,35 +99,61 @@ engine::Routine DataControl::CoLoadFirstScene(std::string sceneName) {
 
 // --- the file ----------------------------------------------------------------------------------
 
+namespace {
+
+// One generation of the save, checked, decoded and parsed; nullopt with the reason.
+std::optional<GameData> ReadSave(const std::string& file, std::string* error) {
+    auto bytes = SaveGenerations::Read(file, error);
+    if (!bytes) return std::nullopt;
+    auto text = SaveFileFormat::Decode(*bytes, error);
+    if (!text) return std::nullopt;
+    engine::Log::Debug(*text);
+    return GameData::FromJsonText(*text, error);
+}
+
+}  // namespace
+
 void DataControl::LoadData() {
     if (!engine::Files::Exists(filePath)) {
         ResetData();
         return;
     }
     std::string error;
-    std::optional<GameData> loaded;
-    if (auto bytes = engine::Files::ReadAll(filePath, &error)) {
-        if (auto text = SaveFileFormat::Decode(*bytes, &error)) {
-            engine::Log::Debug(*text);
-            loaded = GameData::FromJsonText(*text, &error);
-        }
-    }
-    if (loaded) {
-        gameData = std::move(*loaded);
+    if (auto loaded = ReadSave(filePath, &error)) {
+        Use(std::move(*loaded), false);
         return;
     }
+    KeepUnreadableFile(filePath);
+    const std::string previous = saves.PreviousPath();
+    std::string previousError = "there is none";
+    if (engine::Files::Exists(previous)) {
+        if (auto loaded = ReadSave(previous, &previousError)) {
+            engine::Log::Error("cannot read the save file '" + filePath + "': " + error +
+                               "; loaded the previous save '" + previous + "' instead");
+            Use(std::move(*loaded), true);  // a current file again at once
+            return;
+        }
+        engine::Log::Error("cannot read the previous save '" + previous + "' either: " + previousError);
+        KeepUnreadableFile(previous);
+    }
     engine::Log::Error("cannot read the save file '" + filePath + "': " + error);
-    KeepUnreadableFile();
     ResetData();
 }
 
+void DataControl::Use(GameData data, bool save) {
+    gameData = std::move(data);
+    std::string repaired = BringSaveIntoRange(gameData);
+    if (!repaired.empty()) engine::Log::Warning("save: values out of range brought into range: " + repaired);
+    if (save || !repaired.empty()) SaveData();
+}
+
 // The unreadable file may still hold a player's progress worth recovering by hand.
-void DataControl::KeepUnreadableFile() {
-    std::string base = filePath + BadFileInfix + CompactStamp(engine::Clock::LocalNow());
+void DataControl::KeepUnreadableFile(const std::string& file) {
+    std::string base = file + BadFileInfix + CompactStamp(engine::Clock::LocalNow());
     std::string target = base;
     for (int n = 2; engine::Files::Exists(target); ++n) target = base + "-" + std::to_string(n);
     std::string error;
-    if (engine::Files::Rename(filePath, target, &error))
+    if (engine::Files::Rename(file, target, &error))
         engine::Log::Warning("kept the unreadable save as '" + target + "'");
     else
         engine::Log::Warning("could not keep the unreadable save aside: " + error);
@@ -144,12 +172,13 @@ void DataControl::SaveData(bool postData) {
 
 bool DataControl::WriteFile(bool fsync) {
     std::string bytes = SaveFileFormat::Encode(gameData.ToJsonText());
-    std::string error;
-    if (!engine::Files::WriteAtomic(filePath, bytes, fsync, &error)) {
+    std::string error, warning;
+    if (!saves.Write(bytes, fsync, &error, &warning)) {
         engine::Log::Error("cannot save progress: " + error);
         saveFailed = true;
         return false;
     }
+    if (!warning.empty()) engine::Log::Warning(warning);
     saveFailed = false;
     unsynced = !fsync;
     return true;
@@ -167,8 +196,7 @@ void DataControl::MakeDurable() {
     }
     if (!unsynced) return;
     std::string error;
-    if (!engine::Files::Fsync(filePath, &error) ||
-        !engine::Files::FsyncDir(engine::Files::ParentOf(filePath), &error)) {
+    if (!saves.MakeDurable(&error)) {
         engine::Log::Error("cannot make the save durable: " + error);
         return;
     }

@@ -3,8 +3,11 @@
 // as OnResourceChange with the key.
 //
 // Saves replace the file atomically (temporary file, then rename) and are made durable when the app
-// pauses or quits. A file that cannot be read is kept beside as "data.dat.bad-<local time>" before a
-// new player's record takes its place.
+// pauses or quits. Beside the file the store keeps its checksum and the save before it (see
+// SaveGenerations). A file that cannot be read or does not match its checksum is kept beside as
+// "data.dat.bad-<local time>"; the previous save takes its place, or a new player's record when
+// there is none that reads. Values out of range (a negative level index or balance) are brought
+// into range as the file is read.
 //
 // Survives scene changes; a second copy destroys itself. Main thread only.
 #pragma once
@@ -15,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/time/Routine.h"
 #include "progress/store/GameData.h"
+#include "progress/store/SaveGenerations.h"
 
 class DataControl : public engine::Component {
   public:
@@ -83,12 +87,16 @@ class DataControl : public engine::Component {
 
   private:
     bool WriteFile(bool fsync);
-    void KeepUnreadableFile();
+    // `file` moved aside as "<file>.bad-<local time>".
+    void KeepUnreadableFile(const std::string& file);
+    // Takes a record read from a file: brings it into range, and saves when asked or repaired.
+    void Use(GameData data, bool save);
     void MakeDurable();
     engine::Routine CoLoadFirstScene(std::string sceneName);
 
     static inline DataControl* instance = nullptr;
     std::string filePath;
+    SaveGenerations saves;
     bool saveFailed = false;
     bool unsynced = false;      // written since the last fsync
     bool inBackground = false;  // between app pause and resume every save is synced at once

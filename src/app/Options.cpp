@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
-#include <cctype>
 #include <cstdlib>
 
+#include "engine/net/Http.h"
 #include "engine/script/Script.h"
 #include "platform/desktop/SimulatedAds.h"
 
@@ -31,55 +31,12 @@ std::string Usage() {
 }
 
 bool IsBackendUrl(std::string_view url, std::string* why) {
-    auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    std::string_view rest;
-    if (url.starts_with("http://"))
-        rest = url.substr(7);
-    else if (url.starts_with("https://"))
-        rest = url.substr(8);
-    else
-        return fail("it must start with http:// or https://");
-    std::size_t end = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, end);
-    std::string_view path = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    std::string_view host = authority, port;
-    if (authority.starts_with("[")) {  // an IPv6 address
-        std::size_t close = authority.find(']');
-        if (close == std::string_view::npos) return fail("the IPv6 address has no closing ']'");
-        std::string_view inside = authority.substr(1, close - 1);
-        if (inside.empty() || inside.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
-            return fail("'" + std::string(inside) + "' is not an IPv6 address");
-        host = authority.substr(0, close + 1);
-        std::string_view after = authority.substr(close + 1);
-        if (!after.empty() && after.front() != ':') return fail("unexpected text after the IPv6 address");
-        if (!after.empty()) port = after.substr(1);
-        if (after == ":") return fail("the port is empty");
-    } else if (std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
-        if (port.empty()) return fail("the port is empty");
-    }
-    if (host.empty()) return fail("it names no host");
-    if (!host.starts_with("[")) {
-        for (char c : host)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
-                return fail("the host '" + std::string(host) + "' holds '" + std::string(1, c) + "'");
-        if (host.front() == '.' || host.front() == '-' || host.back() == '-')
-            return fail("'" + std::string(host) + "' is not a host name");
-    }
-    if (!port.empty()) {
-        long long n = 0;
-        if (port.size() > 5 || !engine::ParseInt(std::string(port), n) || port.front() == '-' ||
-            port.front() == '+' || n < 1 || n > 65535)
-            return fail("the port '" + std::string(port) + "' is not a number from 1 to 65535");
-    }
-    for (char c : path)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
-            return fail("the path holds a space or a control character");
-    return true;
+    if (engine::net::ParseHttpUrl(std::string(url), nullptr)) return true;
+    if (why)
+        *why =
+            "it is not an http:// or https:// address with a host, an optional port from 1 to 65535 "
+            "and no spaces";
+    return false;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {

@@ -30,9 +30,9 @@ struct Options {
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
 std::string Usage();
 
-// The syntax of a backend base address (--backend): http:// or https://, a host name or address
-// (an IPv6 one in brackets), an optional port from 1 to 65535, an optional path without spaces.
-// Whether the host answers is the backend client's business.
+// The syntax of a backend base address (--backend), as engine::net::ParseHttpUrl reads it: http://
+// or https://, a host, an optional port from 1 to 65535, no spaces. Which addresses the backend
+// client accepts (https, plain http to loopback) and whether the host answers is its own business.
 bool IsBackendUrl(std::string_view url, std::string* why = nullptr);
 
 }  // namespace hexstack::app

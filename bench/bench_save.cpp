@@ -1,5 +1,6 @@
-// One save of a typical player record: the JSON text, the binary string record around it and the
-// atomic replace of "data.dat" (no fsync; saves are synced on pause and quit). Saves happen on
+// One save of a typical player record: the JSON text, the binary string record around it, the
+// previous save turned into the second generation, the atomic replace of "data.dat" and its
+// checksum file (no fsync; saves are synced on pause and quit). Saves happen on
 // nearly every resource change, so this should stay well under a frame's budget.
 #include <benchmark/benchmark.h>
 

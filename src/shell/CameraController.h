@@ -21,6 +21,22 @@ class CameraController : public engine::Component {
     void FixCameraSize(float sizeOfLevel);
     static float SizeFor(float sizeMultiplyer, float sizeOfLevel);
 
+    // The same, keeping `content` (world points: the board and the waiting stacks as they will
+    // stand) on screen between the HUD's bars: inside the screen's width and between bandTop and
+    // bandBottom (screen pixels, y down). The size only ever grows from SizeFor's, and the main
+    // camera slides along its up axis only as far as the content needs, so a board that already
+    // fits looks exactly as before.
+    void FixCameraSize(float sizeOfLevel, const std::vector<engine::Vec3>& content, float bandTop,
+                       float bandBottom);
+    struct Fit {
+        float size = 0;   // orthographic size
+        float slide = 0;  // world units along the camera's up axis from where the scene put it
+    };
+    // The fit for a camera at `position` looking along `up`/`right` on a screen of width x height.
+    static Fit FitFor(float baseSize, const std::vector<engine::Vec3>& content, engine::Vec3 position,
+                      engine::Vec3 up, engine::Vec3 right, float width, float height, float bandTop,
+                      float bandBottom);
+
     void OnCreate() override { instance = this; }
     void OnDestroy() override {
         if (instance == this) instance = nullptr;
@@ -28,6 +44,8 @@ class CameraController : public engine::Component {
 
   private:
     static inline CameraController* instance = nullptr;
+    bool hasBase_ = false;
+    engine::Vec3 basePosition_;  // the main camera where the scene put it, before any slide
 };
 
 // A large collider behind the board: releasing a tap on it disarms an armed hammer or swap.

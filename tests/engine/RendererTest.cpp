@@ -282,6 +282,35 @@ TEST_F(Render, BiasLetsALabelWinATieAndDepthOrdersScreenItems) {
     EXPECT_EQ(ctx.ItemCount(), 0u);
 }
 
+// A count label on top of everything: anchored far behind a nearer tile, it still draws after it;
+// and its size follows the screen's height from the reference height.
+TEST_F(Render, OnTopLabelsDrawAfterEveryItemAndScaleWithTheScreen) {
+    Object* camObj = world->Create("Camera");
+    camObj->SetPosition({0, 10, 0});
+    camObj->SetLocalEulerAngles({90, 0, 0});
+    camObj->Add<Camera>()->clearBackground = false;
+    DrawList list;
+    RenderContext3D ctx(*camObj->Get<Camera>());
+    auto marker = [](DrawList& l, Vec3 at) { l.FillRect({at.x - 2, at.y - 2, 4, 4}, Color{0, 1, 0}); };
+    ctx.ScreenItem({0, -5, 0}, TextMesh3D::kOnTopBias, marker);  // far below the tile
+    const Vec3 tile[4] = {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}};
+    ctx.Polygon(tile, Color{1, 0, 0});
+    ctx.Flush(list);
+    auto green = DrawSpan(list, [](Rgba8 c) { return c.g == 255; });
+    auto red = DrawSpan(list, [](Rgba8 c) { return c.r == 255; });
+    ASSERT_GE(green.first, 0);
+    ASSERT_GE(red.first, 0);
+    EXPECT_GT(green.first, red.second) << "the label comes after the nearer tile";
+
+    TextMesh3D label;
+    label.pixelSize = 30;
+    struct Row {
+        float height;
+        int pixels;
+    } rows[] = {{960, 30}, {1920, 60}, {800, 25}, {600, 19}, {0, 30}};
+    for (const Row& r : rows) EXPECT_EQ(label.PixelSizeFor(r.height), r.pixels) << r.height;
+}
+
 TEST_F(Render, BestFitShrinksTextUntilItFits) {
     Object* canvas = MakeCanvas(*world, "C", 0, {540, 960});
     RectTransform* box = MakeRect(canvas, "Box", {.5f, .5f}, {.5f, .5f}, {200, 60});

@@ -37,6 +37,7 @@ class RenderContext3D {
     RenderContext3D& operator=(const RenderContext3D&) = delete;
 
     const Camera& camera() const { return camera_; }
+    float ScreenHeight() const { return screenH_; }
     // Screen pixels and view depth of a world point.
     Vec3 Project(Vec3 world) const;
     // True when the triangle's front (counter-clockwise by the right-hand rule, normal

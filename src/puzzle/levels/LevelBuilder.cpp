@@ -52,6 +52,7 @@ engine::TextMesh3D* Label(Object* parent, const char* name, engine::Vec3 offset,
     t->outlineColor = engine::Color(0, 0, 0, 0.8f);
     t->visible = false;
     t->depthBias = 0.5f;
+    t->onTop = true;  // a lock's number stays readable behind a tall stack
     return t;
 }
 

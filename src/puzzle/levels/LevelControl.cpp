@@ -96,13 +96,9 @@ void LevelControl::SetUpLevel() {
 }
 
 void LevelControl::SetupElement() {
-    engine::Vec2 size = MapSizeFor(0);
-    if (camControl) camControl->FixCameraSize(std::max(size.x, size.y - 2));
     // Placed for rotation 0 at once; later moves slide.
-    if (engine::Object* area = WaitingArea()) {
-        float z = std::min(-8 - (size.y - 4) * multiplyPiecePos, -8.0f);
-        area->SetLocalPosition({0, 0, z});
-    }
+    if (engine::Object* area = WaitingArea()) area->SetLocalPosition({0, 0, WaitingAreaZ(0)});
+    FitCamera(0);
     allowCamMove = true;
 }
 

@@ -81,6 +81,14 @@ class LevelControl : public Singleton<LevelControl> {
     // The rest angle nearest to `angle` by plain difference (no wrap-around; the first on ties).
     int NearestRestAngle(float angle) const;
     void SetCamSize(int nearestAngle);
+    // Sizes the camera for the board at `angle` and, once the HUD is up, keeps the board and the
+    // waiting stacks (at the waiting area's z for that angle) between its header and booster bar.
+    void FitCamera(int angle);
+    // Where the board and the waiting stacks will stand at `angle`, in world points: each cell's
+    // rim and the top of a stack of kFitStackPieces on it, each waiting slot's rim and stack.
+    std::vector<engine::Vec3> ContentPoints(int angle) const;
+    static constexpr int kFitStackPieces = 6;
+    int FitAngle() const { return fitAngle_; }
     void FixPiecesPosition(int targetAngle);
     void HidePieces();
     void ShowPieces();
@@ -101,4 +109,6 @@ class LevelControl : public Singleton<LevelControl> {
     int slideTween_ = -1;
     static inline std::optional<LevelResource> nextOverride_;
     int mapRotateFrames_ = 0;
+    int fitAngle_ = 0;
+    float WaitingAreaZ(int angle) const;
 };

@@ -7,12 +7,17 @@
 #include "engine/time/Tween.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
+#include "puzzle/board/PlatformPiece.h"
+#include "puzzle/board/Tile.h"
 #include "puzzle/board/TileContainer.h"
 #include "puzzle/levels/LevelControl.h"
+#include "puzzle/look/BoardLook.h"
 #include "shell/CameraController.h"
 #include "shell/Constants.h"
 #include "shell/MessageManager.h"
+#include "shell/UIController.h"
 #include "tutorial/TutorialController.h"
+#include "ui/hud/GameplayUI.h"
 
 namespace {
 // The play band, as fractions of the screen height measured from the bottom edge.
@@ -117,16 +122,70 @@ engine::Vec2 LevelControl::MapSizeFor(int angle) const {
 }
 
 void LevelControl::SetCamSize(int nearestAngle) {
-    engine::Vec2 size = MapSizeFor(nearestAngle);
-    if (camControl) camControl->FixCameraSize(std::max(size.x, size.y - 2));
+    FitCamera(nearestAngle);
+}
+
+float LevelControl::WaitingAreaZ(int angle) const {
+    engine::Vec2 size = MapSizeFor(angle);
+    return std::min(-8 - (size.y - 4) * multiplyPiecePos, -8.0f);
 }
 
 void LevelControl::FixPiecesPosition(int targetAngle) {
     engine::Object* area = WaitingArea();
     if (!area) return;
-    engine::Vec2 size = MapSizeFor(targetAngle);
-    float z = std::min(-8 - (size.y - 4) * multiplyPiecePos, -8.0f);
-    engine::tween::MoveLocal(area, {0, 0, z}, 0.2f).SetTarget(area);
+    engine::tween::MoveLocal(area, {0, 0, WaitingAreaZ(targetAngle)}, 0.2f).SetTarget(area);
+}
+
+void LevelControl::FitCamera(int angle) {
+    fitAngle_ = angle;
+    if (!camControl) return;
+    engine::Vec2 size = MapSizeFor(angle);
+    const float sizeOfLevel = std::max(size.x, size.y - 2);
+    UIController* ui = UIController::Instance();
+    GameplayUI* hud = ui ? ui->gameplayUI.get() : nullptr;
+    float top = 0, bottom = 0;
+    if (!hud || !liveLevel || !hud->PlayBand(&top, &bottom)) {
+        camControl->FixCameraSize(sizeOfLevel);
+        return;
+    }
+    camControl->FixCameraSize(sizeOfLevel, ContentPoints(angle), top, bottom);
+}
+
+std::vector<engine::Vec3> LevelControl::ContentPoints(int angle) const {
+    std::vector<engine::Vec3> points;
+    if (!liveLevel) return points;
+    // The board turns about its root; a cell's place at `angle` is its place now turned by the
+    // difference.
+    const engine::Vec3 root = liveLevel->position();
+    const engine::Quat turn =
+        engine::Quat::AngleAxis(static_cast<float>(angle) - liveLevel->localEulerAngles().y, {0, 1, 0});
+    auto rim = [&points](engine::Vec3 base, engine::Vec3 top, float r) {
+        for (engine::Vec3 d :
+             {engine::Vec3{r, 0, 0}, engine::Vec3{-r, 0, 0}, engine::Vec3{0, 0, r}, engine::Vec3{0, 0, -r}}) {
+            points.push_back(base + d);
+            points.push_back(top + d);
+        }
+    };
+    const float stack = kFitStackPieces * Constants::PIECE_SIZE;
+    for (PlatformPiece* cell : board ? board->platformPieces : std::vector<PlatformPiece*>{}) {
+        engine::Object& o = cell->tile ? cell->tile->object() : cell->object();
+        engine::Vec3 base = root + turn.Rotate(o.position() - root);
+        engine::Vec3 top = root + turn.Rotate(o.TransformPoint({0, stack, 0}) - root);
+        rim(base, top, BoardLook::kCellRadius * o.lossyScale().x);
+    }
+    if (engine::Object* area = WaitingArea()) {
+        // The waiting area slides along z to its place for the angle.
+        engine::Vec3 shift{0, 0, 0};
+        if (engine::Object* parent = area->parent())
+            shift = parent->TransformPoint({0, 0, WaitingAreaZ(angle)}) -
+                    parent->TransformPoint({0, 0, area->localPosition().z});
+        for (engine::Object* slot : area->Children()) {
+            engine::Vec3 base = slot->position() + shift;
+            engine::Vec3 top = slot->TransformPoint({0, stack, 0}) + shift;
+            rim(base, top, BoardLook::kCellRadius * slot->lossyScale().x);
+        }
+    }
+    return points;
 }
 
 void LevelControl::HidePieces() {

@@ -59,6 +59,7 @@ engine::TextMesh3D* MakeCountLabel(engine::Object* parent) {
     label->outlineColor = engine::Color(0, 0, 0, 0.8f);
     label->visible = false;
     label->depthBias = 1;
+    label->onTop = true;  // a taller stack in front never hides the count
     return label;
 }
 

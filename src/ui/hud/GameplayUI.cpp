@@ -1,9 +1,11 @@
 #include "ui/hud/GameplayUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/time/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -50,6 +52,27 @@ void GameplayUI::OnDestroy() {
 void GameplayUI::Show() {
     UICanvas::Show();
     ShowUIAnimation();
+    // The bars are up: the board and the waiting stacks keep clear of them at every screen size.
+    if (LevelControl* level = LevelControl::Instance()) level->FitCamera(level->FitAngle());
+}
+
+bool GameplayUI::PlayBand(float* top, float* bottom) const {
+    if (!header || !booster) return false;
+    // Measured with the bars at rest, where they stand during play (they slide in and out).
+    const engine::Vec2 h = header->anchoredPosition(), b = booster->anchoredPosition();
+    header->SetAnchoredPosition({h.x, HeaderIn});
+    booster->SetAnchoredPosition({b.x, BoosterIn});
+    engine::Rect head = header->GetScreenRect();
+    float barTop = booster->GetScreenRect().y;
+    // The booster buttons stand a little above the shelf.
+    for (engine::ui::RectTransform* r : booster->object().GetAllInChildren<engine::ui::RectTransform>())
+        if (r->object().activeInHierarchy()) barTop = std::min(barTop, r->GetScreenRect().y);
+    header->SetAnchoredPosition(h);
+    booster->SetAnchoredPosition(b);
+    const float margin = static_cast<float>(engine::Screen::height()) * 0.01f;
+    *top = head.y + head.h + margin;
+    *bottom = barTop - margin;
+    return *bottom > *top;
 }
 
 void GameplayUI::Setup(int id, const LevelInformation* info) {

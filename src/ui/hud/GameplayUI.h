@@ -45,6 +45,9 @@ class GameplayUI : public UICanvas, public IMessageHandle {
     static constexpr float PulseLight = 0.22f;
     static constexpr float PulseSeconds = 0.3f;
     void Pulse();
+    // The screen band between the header and the booster bar as they stand in play (screen
+    // pixels, y down, with a small margin); false before the bars exist.
+    bool PlayBand(float* top, float* bottom) const;
     int pulseCount() const { return pulses_; }
     engine::ui::RectTransform* header = nullptr;
     engine::ui::RectTransform* booster = nullptr;

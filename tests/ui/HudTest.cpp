@@ -6,6 +6,7 @@
 #include "ads/ButtonInteractiveText.h"
 #include "engine/io/Files.h"
 #include "engine/present/StateMachine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "progress/store/PrefInfo.h"
@@ -171,6 +172,12 @@ TEST_F(HudTest, Hud_SettingsFromThePlayAreaOnlyPastLevelOneAndWhilePlaying) {
         SCOPED_TRACE(::testing::Message() << "level " << r.levelIndex + 1 << " playing " << r.playing);
         store->gameData.LevelIndex = r.levelIndex;
         game->isGamePlaying = r.playing;
+        Frames(1);
+        // The gear says beforehand whether a press would open them.
+        ASSERT_NE(hud->settingButton, nullptr);
+        EXPECT_EQ(hud->settingButton->interactable, r.opens);
+        auto* icon = hud->settingButton->object().Find("Icon")->Get<engine::ui::Image>();
+        EXPECT_EQ(icon->color.a < 1, !r.opens) << "a gear that cannot open is faded";
         hud->ShowSettingInGame();
         SettingPopup* settings = ui->settingUI.get();
         EXPECT_EQ(settings != nullptr, r.opens);

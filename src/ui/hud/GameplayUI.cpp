@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/time/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -178,11 +179,24 @@ void GameplayUI::Handle(const Message& message) {
     }
 }
 
-void GameplayUI::ShowSettingInGame() {
+bool GameplayUI::CanOpenSetting() const {
     GameController* game = GameController::Instance();
-    if (Helper::GetCurrentLevel() <= 1) return;
-    if (game && !game->isGamePlaying) return;
+    if (Helper::GetCurrentLevel() <= 1) return false;
+    return !game || game->isGamePlaying;
+}
+
+void GameplayUI::ShowSettingInGame() {
+    if (!CanOpenSetting()) return;
     if (UIController* ui = UIController::Instance()) ui->ShowSettingUI();
+}
+
+void GameplayUI::OnFrame() {
+    if (!settingButton) return;
+    const bool open = CanOpenSetting();
+    if (settingButton->interactable == open) return;
+    settingButton->interactable = open;
+    if (engine::Object* icon = settingButton->object().Find("Icon"))
+        if (auto* image = icon->Get<engine::ui::Image>()) image->color.a = open ? 1.0f : 0.45f;
 }
 
 void GameplayUI::Pulse() {

@@ -22,6 +22,7 @@ class TargetBoard;
 namespace engine {
 class Object;
 namespace ui {
+class Button;
 class Image;
 class RectTransform;
 class Text;
@@ -48,6 +49,12 @@ class GameplayUI : public UICanvas, public IMessageHandle {
     // The screen band between the header and the booster bar as they stand in play (screen
     // pixels, y down, with a small margin); false before the bars exist.
     bool PlayBand(float* top, float* bottom) const;
+
+    // The in-level settings open only while the level plays, and never on level 1: the gear shows
+    // it, greyed out and faded whenever a press would do nothing.
+    engine::ui::Button* settingButton = nullptr;
+    bool CanOpenSetting() const;
+    void OnFrame() override;
     int pulseCount() const { return pulses_; }
     engine::ui::RectTransform* header = nullptr;
     engine::ui::RectTransform* booster = nullptr;

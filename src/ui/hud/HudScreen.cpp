@@ -278,6 +278,7 @@ Object* BuildGameplayUI(Object* parent, int sortOrder) {
     hud->boosterInstructionTab = tab;
     hud->breakImage = FlyingPiece;
     hud->header = header;
+    hud->settingButton = settings;
     hud->booster = boosterBar;
     hud->progressText = board->progressBarText;
     hud->levelIngame = title;

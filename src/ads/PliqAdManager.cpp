@@ -73,16 +73,3 @@ void PliqAdManager::ShowVideoAds(std::function<void()> onUserEarnedReward, std::
     else
         inHouse->LoadRewardedVideo();
 }
-
-void CustomAdsController::OnCreate() {
-    if (instance && instance != this) {
-        world().Destroy(&object());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(&object());
-}
-
-void CustomAdsController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}

@@ -10,6 +10,7 @@
 #include "ads/IAdsInterface.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "shell/Singleton.h"
 
 class PliqAdManager : public engine::Component {
   public:
@@ -42,12 +43,4 @@ class PliqAdManager : public engine::Component {
 
 // The manager as a scene-independent service: the first instance is kept across scene loads and
 // later ones destroy themselves.
-class CustomAdsController : public PliqAdManager {
-  public:
-    static CustomAdsController* Instance() { return instance; }
-    void OnCreate() override;
-    void OnDestroy() override;
-
-  private:
-    static inline CustomAdsController* instance = nullptr;
-};
+class CustomAdsController : public PersistentSingleton<CustomAdsController, PliqAdManager> {};

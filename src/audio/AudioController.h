@@ -43,8 +43,6 @@ class AudioController : public PersistentSingleton<AudioController> {
     MusicSource musicSource;
     int currentMusic = -1;  // the AudioClipName of the music clip, -1 before any
 
-    static AudioController* instance() { return Instance(); }
-
     bool Music() const;
     void Music(bool value);
     bool SFX() const;

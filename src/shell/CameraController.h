@@ -7,11 +7,10 @@
 #include "engine/core/Component.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
+#include "shell/Singleton.h"
 
-class CameraController : public engine::Component {
+class CameraController : public Singleton<CameraController> {
   public:
-    static CameraController* Instance() { return instance; }
-
     std::vector<engine::Camera*> camerasInScene;
     engine::Camera* cameraUI = nullptr;
     float sizeMultiplyer = 1;
@@ -37,13 +36,7 @@ class CameraController : public engine::Component {
                       engine::Vec3 up, engine::Vec3 right, float width, float height, float bandTop,
                       float bandBottom);
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
-
   private:
-    static inline CameraController* instance = nullptr;
     bool hasBase_ = false;
     engine::Vec3 basePosition_;  // the main camera where the scene put it, before any slide
 };

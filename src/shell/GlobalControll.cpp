@@ -3,7 +3,6 @@
 #include "engine/core/World.h"
 
 void GlobalControll::OnStart() {
-    SetInstance(this);
     world().tweens().SetCapacity(1000);
     CurrentStage = ScreenStage::None;
     // Frame rate and running in the background are the platform's business: the desktop loop

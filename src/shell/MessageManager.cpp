@@ -43,21 +43,8 @@ IMessageHandle::~IMessageHandle() {
     if (MessageManager* bus = MessageManager::Instance()) bus->RemoveEverywhere(this);
 }
 
-void MessageManager::OnCreate() {
-    if (instance && instance != this) {
-        world().Destroy(&object());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(&object());
-}
-
-void MessageManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 MessageManager* MessageManager::Ensure(engine::World& world) {
-    if (instance) return instance;
+    if (MessageManager* bus = Instance()) return bus;
     engine::Object* o = world.Create("MessageManager");
     return o->Add<MessageManager>();
 }

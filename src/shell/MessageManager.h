@@ -8,11 +8,10 @@
 
 #include "engine/core/Component.h"
 #include "shell/IMessageHandle.h"
+#include "shell/Singleton.h"
 
-class MessageManager : public engine::Component {
+class MessageManager : public PersistentSingleton<MessageManager> {
   public:
-    static MessageManager* Instance() { return instance; }
-
     void AddSubcriber(GameEventType type, IMessageHandle* handle);
     void RemoveSubcriber(GameEventType type, IMessageHandle* handle);
     void SendMessage(const Message& message);
@@ -21,16 +20,12 @@ class MessageManager : public engine::Component {
     void RemoveEverywhere(IMessageHandle* handle);
     std::size_t SubscriberCount(GameEventType type) const;
 
-    void OnCreate() override;
-    void OnDestroy() override;
-
     // Creates the bus on its own persistent object when none exists yet.
     static MessageManager* Ensure(engine::World& world);
 
     std::map<GameEventType, std::vector<IMessageHandle*>> subcribers;
 
   private:
-    static inline MessageManager* instance = nullptr;
 };
 
 // Publishing helpers: MessageManager::Instance()->SendMessage(...) when a bus exists.

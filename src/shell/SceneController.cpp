@@ -9,21 +9,7 @@
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
 
-void SceneController::OnCreate() {
-    // Published at once so services created in the same scene can ask for a load.
-    if (instance && instance != this) {
-        world().Destroy(&object());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(&object());
-}
-
 void SceneController::OnStart() {}
-
-void SceneController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void SceneController::LoadScene(const std::string& sceneName, bool showAOA) {
     StartRoutine(CoLoad(sceneName, showAOA));

@@ -6,22 +6,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/time/Routine.h"
+#include "shell/Singleton.h"
 
-class SceneController : public engine::Component {
+class SceneController : public PersistentSingleton<SceneController> {
   public:
     static constexpr const char* LOADING_SCENE = "Loading";
-    static SceneController* Instance() { return instance; }
-
     // Starts the loading routine; showAOA allows an app-open ad during the load.
     void LoadScene(const std::string& sceneName, bool showAOA);
 
     bool isLoading = false;
 
-    void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
   private:
     engine::Routine CoLoad(std::string sceneName, bool showAOA);
-    static inline SceneController* instance = nullptr;
 };

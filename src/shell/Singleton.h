@@ -1,51 +1,58 @@
-// Base of scene components that exist once (LevelControl, ...). One static slot per type: the first
-// component takes it, a later one destroys its own object, and the slot empties when its holder is
-// destroyed. Derived classes that override OnCreate/OnDestroy call these first and stop when
-// IsDuplicate() is true.
+// The one way a game service exists once. Every service derives from one of the two templates:
+//
+//   class StageControl : public Singleton<StageControl> { ... };          // lives with its scene
+//   class DataControl : public PersistentSingleton<DataControl> { ... };  // survives scene changes
+//   class CustomAdsController : public PersistentSingleton<CustomAdsController, PliqAdManager> {};
+//
+// - Lookup: `T::Instance()` is the live holder, or null (before the first T wakes, after it is
+//   destroyed). Nothing searches the scene: a T that has not run OnCreate is not the holder yet.
+// - Duplicates: a later T, woken while a holder lives, destroys its own object (at the end of the
+//   frame) and never takes the slot; `IsDuplicate()` tells it so.
+// - Lifetime: a Singleton goes with its scene; a PersistentSingleton moves its object to the
+//   persistent scene when it becomes the holder.
+// - Reset: the slot empties in OnDestroy, and a World destroys every object when it goes, so each
+//   test's fresh World starts with no holder of any service.
+//
+// A service that overrides OnCreate/OnDestroy calls its base first and, in OnCreate, stops when
+// IsDuplicate() is true. `Base` is the component class the service extends (engine::Component
+// unless it builds on another component).
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
-template <typename T>
-class Singleton : public engine::Component {
+template <typename T, typename Base = engine::Component>
+class Singleton : public Base {
   public:
-    // The holder; when empty, the first live T in the loaded scenes is looked up and kept.
-    static T* Instance() {
-        if (!mInstance) {
-            if (engine::World* w = engine::World::Current()) mInstance = w->FindObjectOfType<T>();
-        }
-        return mInstance;
-    }
-    static void SetInstance(T* value) { mInstance = value; }
-    static bool HasInstance() { return mInstance != nullptr; }
+    static T* Instance() { return holder_; }
 
     void OnCreate() override {
-        if (mInstance && mInstance != static_cast<T*>(this)) {
+        Base::OnCreate();
+        if (holder_ && holder_ != static_cast<T*>(this)) {
             duplicate_ = true;
-            world().Destroy(&object());
+            this->world().Destroy(&this->object());
             return;
         }
-        mInstance = static_cast<T*>(this);
+        holder_ = static_cast<T*>(this);
     }
-    void OnDestroy() override { Destroy(); }
-    // Empties the slot when it holds this component.
-    void Destroy() {
-        if (mInstance == static_cast<T*>(this)) mInstance = nullptr;
+    void OnDestroy() override {
+        if (holder_ == static_cast<T*>(this)) holder_ = nullptr;
+        Base::OnDestroy();
     }
     bool IsDuplicate() const { return duplicate_; }
 
   private:
-    static inline T* mInstance = nullptr;
+    static inline T* holder_ = nullptr;
     bool duplicate_ = false;
 };
 
-// A Singleton that lives for the whole run: the first one moves to the persistent scene.
-template <typename T>
-class PersistentSingleton : public Singleton<T> {
+// A Singleton that lives for the whole run: the holder's object moves to the persistent scene.
+template <typename T, typename Base = engine::Component>
+class PersistentSingleton : public Singleton<T, Base> {
   public:
     void OnCreate() override {
-        Singleton<T>::OnCreate();
+        Singleton<T, Base>::OnCreate();
         if (!this->IsDuplicate()) this->world().DontDestroyOnLoad(&this->object());
     }
 };

@@ -20,12 +20,9 @@
 #include "tracking/TrackingController.h"
 
 void StageControl::OnCreate() {
-    instance = this;
+    Singleton<StageControl>::OnCreate();
+    if (IsDuplicate()) return;
     if (AudioController* audio = AudioController::Instance()) audio->PlayMusic(AudioClipName::BGMHome, true);
-}
-
-void StageControl::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void StageControl::StartGame() {

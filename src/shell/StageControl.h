@@ -4,11 +4,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/time/Routine.h"
+#include "shell/Singleton.h"
 
-class StageControl : public engine::Component {
+class StageControl : public Singleton<StageControl> {
   public:
-    static StageControl* Instance() { return instance; }
-
     bool callEnd = false;  // the end sequence of the current level has started
     bool isLose = false;   // set by End(false); a revive leaves it set
 
@@ -24,10 +23,8 @@ class StageControl : public engine::Component {
     void ReloadScence();
 
     void OnCreate() override;
-    void OnDestroy() override;
     void OnAppPause(bool paused) override;
 
   private:
     engine::Routine CoEnd(bool isWin);
-    static inline StageControl* instance = nullptr;
 };

@@ -11,10 +11,6 @@
 #include "ui/settings/SettingPopup.h"
 #include "ui/widgets/NotificationPopup.h"
 
-void UIController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 engine::Object* UIController::Root() {
     return root ? root : &object();
 }

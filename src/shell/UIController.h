@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "progress/store/ItemValue.h"
+#include "shell/Singleton.h"
 
 namespace engine {
 class Object;
@@ -26,13 +27,11 @@ class NotificationPopup;
 class RewardUI;
 class HomeUI;
 
-class UIController : public engine::Component {
+class UIController : public Singleton<UIController> {
   public:
     // Builds a screen's object tree under `parent` (null: the scene root) and returns its root.
     using Template = std::function<engine::Object*(engine::Object* parent)>;
     // Screens are held weakly: a popup that destroyed itself reads as missing and is made anew.
-
-    static UIController* Instance() { return instance; }
 
     Template playUIObject, endUIObject, settingUIObject, dailyRewardUIObject, weeklyQuestUIObject,
         rewardPopupObject, notiPopupObject, rewardUIObject, notiLoseLife, GetLifePopup;
@@ -71,12 +70,8 @@ class UIController : public engine::Component {
     void SkipLevel();
     void BreakPiecesEff(int id, engine::Vec3 screenPos, int a);
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override;
-
   private:
     // Creates from the template on first use and keeps the screen component.
     template <typename T>
     T* CreateOnce(engine::Ref<T>& slot, const Template& tmpl, engine::Object* parent);
-    static inline UIController* instance = nullptr;
 };

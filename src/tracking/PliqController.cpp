@@ -64,20 +64,16 @@ PliqStartup LoadStartup() {
 }  // namespace
 
 void PliqController::OnCreate() {
-    if (instance && instance != this) {
-        world().Destroy(&object());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(&object());
+    PersistentSingleton<PliqController>::OnCreate();
+    if (IsDuplicate()) return;
     loginSubscription_ = backend::PliqService::OnLoginSuccess.Subscribe([] { LoginSuccess = true; });
     MakeClient();
     StartRoutine(CoStart());
 }
 
 void PliqController::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
+    PersistentSingleton<PliqController>::OnDestroy();
+    if (IsDuplicate()) return;
     backend::PliqService::OnLoginSuccess.Unsubscribe(loginSubscription_);
 }
 

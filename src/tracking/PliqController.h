@@ -9,11 +9,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/time/Routine.h"
+#include "shell/Singleton.h"
 
-class PliqController : public engine::Component {
+class PliqController : public PersistentSingleton<PliqController> {
   public:
-    static PliqController* Instance() { return instance; }
-
     // Set once the backend client reports its first successful login; lives for the process.
     static inline bool LoginSuccess = false;
     static bool IsLoggedIn() { return LoginSuccess; }
@@ -46,6 +45,5 @@ class PliqController : public engine::Component {
     engine::Routine CoStart();
     void MakeClient();
 
-    static inline PliqController* instance = nullptr;
     std::uint64_t loginSubscription_ = 0;
 };

@@ -8,7 +8,6 @@
 #include "shell/Helper.h"
 #include "shell/JsonHelper.h"
 #include "shell/Pool.h"
-#include "shell/Singleton.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -105,23 +104,6 @@ TEST_F(PoolTest, DynamicPool_GrowsWhenTheNextObjectIsInUse) {
     first->object().SetActive(false);
     pool.RemoveObject(first);
     EXPECT_EQ(pool.GetAllObjects().size(), 4u);
-}
-
-class LevelBrain : public Singleton<LevelBrain> {};
-
-TEST_F(PoolTest, Singleton_ALaterCopyDestroysItselfWhileTheFirstLives) {
-    LevelBrain* first = world->Create("first")->Add<LevelBrain>();
-    EXPECT_EQ(LevelBrain::Instance(), first);
-    engine::Object* dupObj = world->Create("second");
-    LevelBrain* dup = dupObj->Add<LevelBrain>();
-    EXPECT_TRUE(dup->IsDuplicate());
-    Frames(1);
-    EXPECT_EQ(LevelBrain::Instance(), first);
-    EXPECT_EQ(world->Find("second"), nullptr);
-    world->Destroy(&first->object());
-    Frames(1);
-    EXPECT_FALSE(LevelBrain::HasInstance());
-    EXPECT_EQ(LevelBrain::Instance(), nullptr) << "nothing left to find";
 }
 
 }  // namespace

@@ -94,17 +94,9 @@ std::optional<engine::DateTime> EnergySystem::RegenAnchor() const {
 }
 
 void EnergySystem::OnCreate() {
-    if (instance && instance != this) {
-        world().Destroy(&object());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(&object());
+    PersistentSingleton<EnergySystem>::OnCreate();
+    if (IsDuplicate()) return;
     engine::Inspector::AddSection("energy", EnergySection);
-}
-
-void EnergySystem::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 // The service is made with the first scene, before the store's scene; it sets up as soon as the
@@ -171,7 +163,7 @@ void EnergySystem::BringBackFutureTimes(engine::DateTime now) {
 }
 
 void EnergySystem::TrySetUp() {
-    if (instance == this && DataControl::Instance()) OnEnterSetupEnergy();
+    if (Instance() == this && DataControl::Instance()) OnEnterSetupEnergy();
 }
 
 void EnergySystem::OnAppPause(bool paused) {

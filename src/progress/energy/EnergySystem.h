@@ -26,12 +26,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/time/DateTime.h"
+#include "shell/Singleton.h"
 
-class EnergySystem : public engine::Component {
+class EnergySystem : public PersistentSingleton<EnergySystem> {
   public:
     static constexpr const char* ConfigResource = "Json/Energy";
-
-    static EnergySystem* Instance() { return instance; }
 
     static constexpr float DefaultRegenRate = 15;
     float regenRate = DefaultRegenRate;  // seconds per regenerated unit; the scene sets the value in play
@@ -80,7 +79,6 @@ class EnergySystem : public engine::Component {
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
     void OnAppPause(bool paused) override;
 
     // A stored time: nullopt for an empty or blank text (never set) and for one that cannot be read
@@ -105,7 +103,6 @@ class EnergySystem : public engine::Component {
     // ParseStoredTime, logging each unreadable text once: displays read the times every frame.
     std::optional<engine::DateTime> ReadTime(const std::string& text, const char* field) const;
 
-    static inline EnergySystem* instance = nullptr;
     bool setUp = false;
     bool appPaused = false;
     // Local time minus Clock::Elapsed() when last taken as right; a jump in it is a clock change.

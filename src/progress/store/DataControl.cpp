@@ -54,12 +54,8 @@ void LoadFirstScene(const std::string& sceneName) {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void DataControl::OnCreate() {
-    if (instance && instance != this) {
-        world().Destroy(&object());
-        return;
-    }
-    instance = this;
-    world().DontDestroyOnLoad(&object());
+    PersistentSingleton<DataControl>::OnCreate();
+    if (IsDuplicate()) return;
     filePath = engine::Paths::Combine(engine::Paths::PersistentDataPath(), FileName);
     saves = SaveGenerations(filePath);
     RegisterStoreDumpSections();
@@ -68,10 +64,6 @@ void DataControl::OnCreate() {
     if (PliqController* backend = PliqController::Instance()) backend->LogRetention();
     // A player who has not won a level yet goes straight into level 1.
     StartRoutine(CoLoadFirstScene(gameData.LevelIndex == 0 ? "Game" : "Home"));
-}
-
-void DataControl::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 // Other services save in their own pause handlers (the level in progress, a life taken), before or

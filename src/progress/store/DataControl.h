@@ -19,15 +19,14 @@
 #include "engine/time/Routine.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveGenerations.h"
+#include "shell/Singleton.h"
 
-class DataControl : public engine::Component {
+class DataControl : public PersistentSingleton<DataControl> {
   public:
     static constexpr const char* FileName = "data.dat";
     static constexpr const char* BadFileInfix = ".bad-";
     // Post-game play replays this many levels from index Constants::MaxLevelIndex on.
     static constexpr int PostGameLevelCount = 10;
-
-    static DataControl* Instance() { return instance; }
 
     GameData gameData;
 
@@ -81,7 +80,6 @@ class DataControl : public engine::Component {
     bool HasUnsyncedSave() const { return unsynced; }
 
     void OnCreate() override;
-    void OnDestroy() override;
     void OnAppPause(bool paused) override;
     void OnAppQuit() override;
 
@@ -94,7 +92,6 @@ class DataControl : public engine::Component {
     void MakeDurable();
     engine::Routine CoLoadFirstScene(std::string sceneName);
 
-    static inline DataControl* instance = nullptr;
     std::string filePath;
     SaveGenerations saves;
     bool saveFailed = false;

@@ -58,6 +58,15 @@ GameData FilledRecord() {
     return d;
 }
 
+// The record in tests/fixtures/save/data.dat: FilledRecord with a user id that needs escaping, as
+// the store saved it at the fixed clock.
+GameData FixtureRecord(float saveTime) {
+    GameData d = FilledRecord();
+    d.userId = "pl\xC3\xA9yer \"7\"";
+    d.SaveTime = saveTime;
+    return d;
+}
+
 }  // namespace
 
 TEST_F(StoreTest, NewPlayerSave_MatchesThePublishedLayoutByteForByte) {
@@ -89,6 +98,27 @@ TEST_F(StoreTest, NewPlayerSave_MatchesThePublishedLayoutByteForByte) {
         Bytes({static_cast<int>(0x80 | (json.size() & 0x7F)), static_cast<int>(json.size() >> 7)});
 
     EXPECT_EQ(ReadFile(SavePath()), kHeader + kStringRecord + length + json + kMessageEnd);
+}
+
+// The fixture was written by the store before each record declared its fields in one list. It loads
+// as the record it holds and is written back byte for byte.
+TEST_F(StoreTest, SaveFromAnEarlierVersion_LoadsAndIsRewrittenByteForByte) {
+    const std::string fixturePath = std::string(HEXSTACK_FIXTURES_DIR) + "/save/data.dat";
+    const std::string fixture = ReadFile(fixturePath);
+    ASSERT_NE(fixture, "<missing>");
+    WriteFile(SavePath(), fixture);
+
+    DataControl* store = CreateStore();
+    EXPECT_EQ(store->gameData, FixtureRecord(static_cast<float>(kStartTicks)));
+    EXPECT_EQ(ErrorLines(), 0);
+    store->SaveData();
+    EXPECT_EQ(ReadFile(SavePath()), fixture);
+
+    auto text = SaveFileFormat::Decode(fixture);
+    ASSERT_TRUE(text);
+    auto record = GameData::FromJsonText(*text);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ToJsonText(), *text);
 }
 
 TEST_F(StoreTest, Reload_GivesBackTheSameRecord) {

@@ -2,6 +2,9 @@
 
 #include "progress/store/RecordJson.h"
 
+// The stored fields, in the order of their keys in the file.
+RECORD_JSON_FIELDS(WeeklyTask, target, targetValue, reward)
+
 const char* WeeklyTargetName(WeeklyTarget target) {
     switch (target) {
         case WeeklyTarget::CollectXHexPieces:
@@ -26,39 +29,4 @@ const char* WeeklyTargetName(WeeklyTarget target) {
             return "UseSwapXTimes";
     }
     return "";
-}
-
-namespace {
-
-template <typename Json>
-void Write(Json& j, const WeeklyTask& v) {
-    j = Json::object();
-    j["target"] = static_cast<int32_t>(v.target);
-    j["targetValue"] = v.targetValue;
-    j["reward"] = v.reward;
-}
-
-template <typename Json>
-void Parse(const Json& j, WeeklyTask& v) {
-    record_json::RequireObject(j, "WeeklyTask");
-    int32_t target = static_cast<int32_t>(v.target);
-    record_json::Read(j, "target", target);
-    v.target = static_cast<WeeklyTarget>(target);
-    record_json::Read(j, "targetValue", v.targetValue);
-    record_json::Read(j, "reward", v.reward);
-}
-
-}  // namespace
-
-void to_json(nlohmann::json& j, const WeeklyTask& v) {
-    Write(j, v);
-}
-void to_json(nlohmann::ordered_json& j, const WeeklyTask& v) {
-    Write(j, v);
-}
-void from_json(const nlohmann::json& j, WeeklyTask& v) {
-    Parse(j, v);
-}
-void from_json(const nlohmann::ordered_json& j, WeeklyTask& v) {
-    Parse(j, v);
 }

@@ -145,24 +145,6 @@ void Parse(const Json& j, UnlockColorCondition& v) {
 }
 
 template <typename Json>
-void Write(Json& j, const ColumnRatio& v) {
-    j = Json::object();
-    j["progressToApply"] = v.progressToApply;
-    j["col1"] = v.col1;
-    j["col2"] = v.col2;
-    j["col3"] = v.col3;
-}
-
-template <typename Json>
-void Parse(const Json& j, ColumnRatio& v) {
-    record_json::RequireObject(j, "ColumnRatio");
-    record_json::Read(j, "progressToApply", v.progressToApply);
-    record_json::Read(j, "col1", v.col1);
-    record_json::Read(j, "col2", v.col2);
-    record_json::Read(j, "col3", v.col3);
-}
-
-template <typename Json>
 void Write(Json& j, const MatchingRatio& v) {
     j = Json::object();
     j["ratio"] = Number<Json>(v.ratio);
@@ -250,18 +232,7 @@ void from_json(const nlohmann::ordered_json& j, UnlockColorCondition& v) {
     Parse(j, v);
 }
 
-void to_json(nlohmann::json& j, const ColumnRatio& v) {
-    Write(j, v);
-}
-void to_json(nlohmann::ordered_json& j, const ColumnRatio& v) {
-    Write(j, v);
-}
-void from_json(const nlohmann::json& j, ColumnRatio& v) {
-    Parse(j, v);
-}
-void from_json(const nlohmann::ordered_json& j, ColumnRatio& v) {
-    Parse(j, v);
-}
+RECORD_JSON_FIELDS(ColumnRatio, progressToApply, col1, col2, col3)
 
 void to_json(nlohmann::json& j, const MatchingRatio& v) {
     Write(j, v);

@@ -150,7 +150,8 @@ void PliqService::ApplyConfigText(const std::string& text,
 engine::Routine PliqService::CoConfigWhenOnline(RequestInfo request,
                                                 std::function<void(const wire::ConfigResponse&)> onSuccess) {
     while (!engine::Network::IsReachable()) co_await engine::WaitRealtime(2.0f);
-    co_await SendRequest<wire::ConfigResponse>(
+    // Named before the wait: GCC 12 destroys the temporaries of a co_await expression twice.
+    engine::Routine send = SendRequest<wire::ConfigResponse>(
         request,
         [this, onSuccess](std::optional<wire::ConfigResponse> response) {
             if (response) enableLogError = response->enableLogError;
@@ -160,6 +161,7 @@ engine::Routine PliqService::CoConfigWhenOnline(RequestInfo request,
             if (onSuccess) onSuccess(DefaultConfig());
         },
         false);
+    co_await std::move(send);
 }
 
 void PliqService::Init() {
@@ -260,10 +262,11 @@ engine::Routine PliqService::CoRelogin() {
         co_await engine::WaitRealtime(0.1f);
         if (!loginInfo || !loginInfo->IsValid()) co_return;
         if (!shouldRelogin) continue;
-        co_await SendRequest<wire::LoginResponse>(
+        engine::Routine send = SendRequest<wire::LoginResponse>(
             MakeLoginRequest(),
             [this](std::optional<wire::LoginResponse> answer) { ApplyLoginResponse(answer); }, ErrorHandler{},
             false);
+        co_await std::move(send);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "notifications/NotificationManager.h"
+#include "progress/daily/DailyRewardSystem.h"
 #include "progress/energy/EnergySystem.h"
 #include "progress/rewards/ProgressScreens.h"
 #include "progress/rewards/RewardPopupUI.h"
@@ -87,6 +88,7 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<NotificationManager>();
     services->Add<PliqController>();
     services->Add<WeeklyQuestSystem>()->LoadContent();
+    services->Add<DailyRewardSystem>()->LoadContent();
     // Lives come back at the pace the content sets (30 minutes each as shipped).
     services->Add<EnergySystem>()->regenRate = EnergySystem::RegenRateFromContent();
 
@@ -124,10 +126,8 @@ void InstallScreenTemplates(UIController* ui) {
     ui->playUIObject = [](Object* p) { return BuildGameplayUI(p, kHud); };
     ui->endUIObject = [](Object* p) { return BuildEndUI(p, kEnd); };
     ui->settingUIObject = [](Object* p) { return BuildSettingPopup(p, kPopups); };
-    ui->dailyRewardUIObject = [](Object* p) {
-        return screens::Make<DailyRewardUI>(p, "DailyRewardUI", kRewards, "Daily Rewards");
-    };
-    // Below the reward screen its chests open.
+    // Below the reward screen their claims and chests open.
+    ui->dailyRewardUIObject = [](Object* p) { return BuildDailyRewardUI(p, kRewards - 1); };
     ui->weeklyQuestUIObject = [](Object* p) { return BuildWeeklyQuestUI(p, kRewards - 1); };
     ui->rewardPopupObject = [](Object* p) { return BuildRewardPopup(p, kPopups); };
     ui->notiPopupObject = [](Object* p) { return BuildNotificationPopup(p, kPopups); };

@@ -4,9 +4,21 @@
 #include "engine/core/Component.h"
 #include "engine/ui/CanvasGroup.h"
 
+namespace engine::ui {
+class Button;
+}
+
 class UICanvas : public engine::Component {
   public:
     engine::ui::CanvasGroup* canvasGroup = nullptr;
+    // The control that closes this screen or leads on from it (a close button, "OK", "Collect").
+    // Every screen that can come on top of another has one; the screens underneath (home, HUD) and
+    // the end screen, whose buttons are its ways on, have none.
+    engine::ui::Button* closeButton = nullptr;
+
+    // The close control as it stands now (a screen whose way on changes with its state overrides
+    // it); null for none. The back key presses it, and the UI dump names it.
+    virtual engine::ui::Button* CloseControl() { return closeButton; }
 
     // Alpha 1, blocks input, interactable, object active.
     virtual void Show();

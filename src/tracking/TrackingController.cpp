@@ -5,6 +5,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/AnalyticsSuite.h"
 #include "engine/platform/Attribution.h"
+#include "shell/Helper.h"
 #include "tracking/BackendAnalyticsLink.h"
 #include "tracking/PliqController.h"
 
@@ -36,6 +37,11 @@ void TrackingController::SpendResourceLog(const ItemValue& item, const std::stri
     ResourceRecords().Invoke(ResourceRecord{true, item, source, sourceDetail});
 }
 void TrackingController::FunnelStart(const std::string&) {}
+
+void TrackingController::DailyRewardTracking() {
+    engine::AnalyticsSuiteService::Current()->LogEvent(
+        "daily_reward", {{"level_name", static_cast<int64_t>(Helper::GetCurrentLevel())}});
+}
 void TrackingController::Funnel(const std::string&, int, const std::string&) {}
 
 namespace {

@@ -30,6 +30,8 @@ class TrackingController {
                                    const std::string& sourceDetail);
     static void SpendResourceLog(const ItemValue& item, const std::string& source,
                                  const std::string& sourceDetail);
+    // The daily-rewards popup was opened: "daily_reward" with the level to the analytics suite.
+    static void DailyRewardTracking();
     static void FunnelStart(const std::string& funnelName);
     static void Funnel(const std::string& funnelName, int step, const std::string& stepName);
     // An attribution event by its callback key ("complete_level_1"), with the level number. The

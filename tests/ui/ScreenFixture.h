@@ -22,9 +22,7 @@ class ScreenTest : public WidgetTest {
         ui->notiPopupObject = [](engine::Object* p) { return BuildNotificationPopup(p, 40); };
         ui->rewardPopupObject = [](engine::Object* p) { return BuildRewardPopup(p, 40); };
         ui->rewardUIObject = [](engine::Object* p) { return BuildRewardUI(p, 30); };
-        ui->dailyRewardUIObject = [](engine::Object* p) {
-            return screens::Make<DailyRewardUI>(p, "DailyRewardUI", 30, "Daily Rewards");
-        };
+        ui->dailyRewardUIObject = [](engine::Object* p) { return BuildDailyRewardUI(p, 29); };
         ui->weeklyQuestUIObject = [](engine::Object* p) { return BuildWeeklyQuestUI(p, 29); };
         stage = controllers->Add<StageControl>();
     }

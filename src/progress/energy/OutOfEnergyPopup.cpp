@@ -138,5 +138,6 @@ engine::Object* MakeOutOfEnergyPopup(engine::Object* parent, int sortOrder) {
     ui::Button* close = ui::MakeButton(f.content, "CloseButton", {96, 96}, {390, 320}, kGrey, "X", 48);
     StyleLabel(close, 52);
     close->onClick.Add([popup] { popup->Close(); });
+    popup->closeButton = close;
     return f.root;
 }

@@ -1,11 +1,9 @@
-// Screens of the economy whose full layouts arrive with their own work: daily rewards. The weekly
-// quests, lose-life and out-of-energy popups have their own headers, included here for the
-// screen factory.
+// The economy's popups for the screen factory: the daily rewards, weekly quests, lose-life and
+// out-of-energy popups, each in its own header.
 #pragma once
 
+#include "progress/daily/DailyRewardUI.h"
 #include "progress/energy/NotificationLoseLife.h"
 #include "progress/energy/OutOfEnergyPopup.h"
 #include "progress/weekly/WeeklyQuestUI.h"
 #include "shell/UICanvas.h"
-
-class DailyRewardUI : public UICanvas {};

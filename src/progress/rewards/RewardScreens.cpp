@@ -108,6 +108,7 @@ Object* BuildRewardPopup(Object* parent, int sortOrder) {
     popup->desc = desc;
     popup->number = number;
     popup->icon = icon;
+    popup->closeButton = claim;
     screen_kit::OnClick(claim, static_cast<Popup*>(popup), &Popup::Hide);
     return f.root;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -85,8 +86,11 @@ void RewardUI::Setup(int type, std::vector<ItemValue> list, std::function<void()
 void RewardUI::ShowItems() {
     if (!states) return;
     if (screen_ < 0) {
-        // Nothing to show: leave only the close button.
+        // Nothing to show: a screen without items would have nothing to press, so it closes (and
+        // runs its callback) at once.
+        engine::Log::Warning("RewardUI: no items to show; closing");
         for (engine::Object* child : states->object().Children()) child->SetActive(false);
+        OnClickHide();
         return;
     }
     int state = screen_ + 1;
@@ -112,6 +116,14 @@ engine::Routine RewardUI::CoOpen() {
     if (_chest) _chest->Play("open");
     co_await engine::Wait(OpenSeconds);
     ShowItems();
+}
+
+engine::ui::Button* RewardUI::CloseControl() {
+    engine::Object* current = states ? states->CurrentState() : nullptr;
+    if (!current) return nullptr;
+    const char* name = states->CurrentIndex() == ChestState ? "ChestButton" : "CollectButton";
+    engine::Object* found = current->Find(name);
+    return found ? found->Get<engine::ui::Button>() : nullptr;
 }
 
 void RewardUI::OnClickHide() {

@@ -17,6 +17,7 @@
 #include "shell/UICanvas.h"
 
 namespace engine::ui {
+class Button;
 class Image;
 class Text;
 }  // namespace engine::ui
@@ -65,6 +66,8 @@ class RewardUI : public UICanvas {
     void OnClickShow();
     // Fades out, destroys the screen, then runs the callback.
     void OnClickHide();
+    // The chest while it waits to be opened, else the showing items screen's Collect.
+    engine::ui::Button* CloseControl() override;
 
     // The items screen for this many items (the last one when there are more), or -1 for none.
     int ScreenIndexFor(std::size_t count) const;

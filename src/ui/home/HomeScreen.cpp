@@ -13,6 +13,7 @@
 #include "ui/kit/ScreenIcons.h"
 #include "ui/kit/ScreenKit.h"
 #include "ui/widgets/AnimatedButton.h"
+#include "ui/widgets/Reddot.h"
 
 using namespace engine;
 namespace pal = screen_kit::palette;
@@ -72,6 +73,7 @@ HomeUI* BuildHomeScreen(World& w) {
                                                pal::Orange, "Daily");
     ui::Button* weekly =
         screen_kit::IconButton(canvas, "WeeklyTaskButton", "quests", 150, {-400, 180}, pal::Blue, "Quests");
+    MakeReddot(&daily->object(), "DailyTask");
     daily->object().SetActive(false);
     weekly->object().SetActive(false);
 

@@ -85,6 +85,7 @@ Object* BuildSettingPopup(Object* parent, int sortOrder) {
 
     auto* popup = f.root->Add<SettingPopup>();
     popup->levelActions = &actions->object();
+    popup->closeButton = close;
     screen_kit::OnClick(close, static_cast<Popup*>(popup), &Popup::Hide);
     screen_kit::OnClick(restart, popup, &SettingPopup::Restart);
     screen_kit::OnClick(home, popup, &SettingPopup::BackToHome);

@@ -39,6 +39,7 @@ engine::Object* BuildInfoPanel(engine::Object* parent, int sortOrder) {
     animator->AddState("Show", 0.5f);
     auto* panel = f.root->Add<InfoPanel>();
     panel->animator = animator;
+    panel->closeButton = ok;
     screen_kit::OnClick(ok, static_cast<Popup*>(panel), &Popup::Hide);
     return f.root;
 }

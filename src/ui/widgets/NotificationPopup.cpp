@@ -43,6 +43,7 @@ engine::Object* BuildNotificationPopup(engine::Object* parent, int sortOrder) {
     auto* popup = f.root->Add<NotificationPopup>();
     popup->titleText = title;
     popup->descriptionText = text;
+    popup->closeButton = ok;
     screen_kit::OnClick(ok, static_cast<Popup*>(popup), &Popup::Hide);
     return f.root;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "shell/UICanvas.h"
 
 namespace screens {
 
@@ -20,12 +21,17 @@ struct Frame {
 Frame BuildFrame(engine::Object* parent, const std::string& name, int sortOrder, const std::string& title,
                  bool dimBackdrop = true);
 
+// A close button at the top-right corner of the content panel that hides `screen`; it becomes the
+// screen's close control.
+void AddCloseButton(const Frame& frame, UICanvas* screen);
+
+// A screen on the common frame, with a close button so it never holds the player.
 template <typename T>
 engine::Object* Make(engine::Object* parent, const std::string& name, int sortOrder, const std::string& title,
                      bool dimBackdrop = true) {
     engine::World::BuildScope scope;
     Frame f = BuildFrame(parent, name, sortOrder, title, dimBackdrop);
-    f.root->Add<T>();
+    AddCloseButton(f, f.root->Add<T>());
     return f.root;
 }
 

@@ -12,8 +12,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIRaycaster.h"
 #include "shell/UICanvas.h"
+#include "ui/ScreenCatalog.h"
 
 namespace {
 
@@ -44,6 +47,18 @@ std::string ButtonLabel(const engine::ui::Button& b) {
 // What can be seen of one screen: its non-empty texts and its buttons, leaving out hidden parts
 // (inactive, or faded out by a canvas group) and screens nested inside it (they are listed
 // themselves).
+// Whether a press at the centre of `o` would land on it (or on something inside it), nothing in
+// front taking it first.
+bool Reachable(const Object* o) {
+    auto* rt = o->Get<engine::ui::RectTransform>();
+    if (!rt) return false;
+    engine::RaycastHit hit;
+    if (!engine::ui::RaycastUI(o->world(), rt->GetScreenRect().Center(), hit) || !hit.object) return false;
+    for (const Object* p = hit.object; p; p = p->parent())
+        if (p == o) return true;
+    return false;
+}
+
 void Collect(const Object* o, const Object* root, nlohmann::json& texts, nlohmann::json& buttons) {
     if (!o->activeInHierarchy()) return;
     if (o != root && o->Get<UICanvas>()) return;
@@ -54,7 +69,8 @@ void Collect(const Object* o, const Object* root, nlohmann::json& texts, nlohman
     if (auto* b = o->Get<engine::ui::Button>(); b && b->enabled()) {
         bool blocks = engine::ui::CanvasGroup::StateOf(*o).blocksRaycasts;
         buttons[Unique(buttons, RelativePath(o, root))] = {{"label", ButtonLabel(*b)},
-                                                           {"interactable", b->IsInteractable() && blocks}};
+                                                           {"interactable", b->IsInteractable() && blocks},
+                                                           {"reachable", Reachable(o)}};
     }
     for (const Object* child : o->Children()) Collect(child, root, texts, buttons);
 }
@@ -82,6 +98,10 @@ nlohmann::json DumpUi(engine::World& world) {
         std::string name = Unique(screens, root.name());
         const engine::ui::Canvas* canvas = root.GetInParent<engine::ui::Canvas>();
         auto* popup = dynamic_cast<Popup*>(s);
+        engine::ui::Button* close = s->CloseControl();
+        nlohmann::json closePath = close && close->object().activeInHierarchy()
+                                       ? nlohmann::json(RelativePath(&close->object(), &root))
+                                       : nlohmann::json(nullptr);
         engine::ui::GroupState group = engine::ui::CanvasGroup::StateOf(root);
         screens[name] = {{"type", s->TypeName()},
                          {"path", root.Path()},
@@ -89,6 +109,7 @@ nlohmann::json DumpUi(engine::World& world) {
                          {"alpha", group.alpha},
                          {"interactable", group.interactable && group.blocksRaycasts},
                          {"hiding", popup && popup->IsHiding()},
+                         {"close", closePath},
                          {"texts", texts},
                          {"buttons", buttons}};
         names.push_back(name);
@@ -104,9 +125,11 @@ nlohmann::json DumpUi(engine::World& world) {
     return {{"open", names},
             {"top", names.empty() ? nlohmann::json(nullptr) : names.back()},
             {"screens", screens},
-            {"notices", notices}};
+            {"notices", notices},
+            {"catalog", screen_catalog::Available()}};
 }
 
 void RegisterUiDumpSection() {
     engine::Inspector::AddSection("ui", DumpUi);
+    screen_catalog::RegisterScriptCommands();
 }

@@ -130,6 +130,7 @@ Object* BuildWeeklyQuestInfoPanel(Object* parent, int sortOrder) {
     ui::Button* ok =
         screen_kit::TextButton(f.content, "CloseButton", "Got it", {360, 120}, {0, -270}, pal::Green);
     screen_kit::OnClick(ok, panel, &WeeklyQuestInfoPanel::Close);
+    panel->closeButton = ok;
     return f.root;
 }
 
@@ -145,6 +146,7 @@ Object* BuildWeeklyQuestUI(Object* parent, int sortOrder) {
     ui::Button* close = CornerButton(f.content, "CloseButton", "close", pal::Red, {1, 1}, {-30, -30});
     screen_kit::OnClick(close, popup, &WeeklyQuestUI::Close);
     popup->closeControl = close;
+    popup->closeButton = close;  // what the back key presses
     ui::Button* info = CornerButton(f.content, "InfoButton", "", pal::Blue, {0, 1}, {30, -30});
     screen_kit::Label(&info->object(), "Label", "i", 64, pal::Cream, {110, 110});
     screen_kit::OnClick(info, popup, &WeeklyQuestUI::OnClickInfo);

@@ -1,0 +1,96 @@
+// What a service handler sees: the request, helpers that check it strictly (each failure is an
+// HttpError), the reply, and the server's shared state. Handlers are registered in a routing table
+// by method and exact path; each service group adds its routes from its own file (services/).
+#pragma once
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "devserver/Clock.h"
+#include "devserver/Database.h"
+#include "devserver/HttpError.h"
+#include "devserver/Tokens.h"
+
+namespace devserver {
+
+inline constexpr const char* kJsonType = "application/json";
+inline constexpr const char* kMsgPackType = "application/x-msgpack";
+
+// What the login answer carries besides the token, the time and the user (--login-answer).
+struct LoginSettings {
+    int64_t logBatchSize = 10;
+    int64_t delayTimeSendScore = 20;
+    int64_t delaySendTimePlay = 0;
+    bool allowTracking = true;
+    bool isTest = false;
+};
+
+// The state every handler shares; it outlives every request.
+struct ServerState {
+    Clock& clock;
+    Tokens& tokens;
+    Database& db;
+    std::string baseUrl;                  // "http://127.0.0.1:PORT", set once the port is bound
+    std::vector<std::string> appIds;      // accepted app ids; empty accepts any non-empty one
+    nlohmann::ordered_json configAnswer;  // members laid over the default configuration answer
+    LoginSettings login;
+};
+
+class Call {
+  public:
+    Call(const httplib::Request& req, httplib::Response& res, ServerState& state, int64_t requestId)
+        : req(req), res(res), state(state), requestId(requestId) {}
+
+    const httplib::Request& req;
+    httplib::Response& res;
+    ServerState& state;
+    const int64_t requestId;  // the row of this request in the requests table
+    std::string userId;       // the bearer's user on routes that need a token
+
+    // 415 unless the Content-Type header is exactly `type` (parameters such as a charset aside).
+    void RequireContentType(const std::string& type) const;
+    // 400 when a body came with a request that takes none.
+    void RequireNoBody() const;
+    // 400 unless the query carries exactly these parameters, each once.
+    void RequireQuery(const std::vector<std::string>& names) const;
+    std::string Param(const std::string& name) const { return req.get_param_value(name); }
+    // 400 for an app id the server was not told to accept (--app-id).
+    void RequireKnownApp(const std::string& appId) const;
+
+    void ReplyJson(const nlohmann::ordered_json& body, int status = 200);
+    void ReplyBytes(std::string body, const std::string& contentType, int status = 200);
+};
+
+enum class Auth { None, Bearer };
+
+struct Route {
+    std::string method;  // "GET", "POST"
+    std::string path;    // exact, without the query
+    Auth auth = Auth::None;
+    std::function<void(Call&)> handler;
+};
+
+class Router {
+  public:
+    void Add(Route route);
+    // The route for this method and path; `pathKnown` tells a wrong method (405) from an unknown
+    // path (404) when there is none.
+    const Route* Find(const std::string& method, const std::string& path, bool* pathKnown) const;
+    const std::vector<Route>& routes() const { return routes_; }
+
+  private:
+    std::vector<Route> routes_;
+};
+
+// Every service group registers its routes (and creates its tables) here; see services/Services.cpp.
+void AddAllRoutes(Router& router, Database& db);
+
+std::string DumpJson(const nlohmann::ordered_json& body);
+
+}  // namespace devserver

@@ -1,0 +1,11 @@
+#include "devserver/services/Services.h"
+
+namespace devserver {
+
+void AddAllRoutes(Router& router, Database& db) {
+    AddConfigRoutes(router, db);
+    AddAuthRoutes(router, db);
+    AddDevRoutes(router, db);
+}
+
+}  // namespace devserver

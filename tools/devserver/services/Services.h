@@ -1,0 +1,13 @@
+// One function per service group: each creates the tables it needs and adds its routes. A new group
+// gets its own file here and one line in Services.cpp.
+#pragma once
+
+#include "devserver/Http.h"
+
+namespace devserver {
+
+void AddConfigRoutes(Router& router, Database& db);  // remote configuration
+void AddAuthRoutes(Router& router, Database& db);    // login, both body encodings
+void AddDevRoutes(Router& router, Database& db);     // the echo route for client tests
+
+}  // namespace devserver

@@ -45,6 +45,26 @@ TEST(DevServerConfig, AnswersTheConfigurationWithEveryRolePointingHere) {
     EXPECT_EQ(res->status, 200);
 }
 
+TEST(DevServerConfig, AConfigFileReplacesMembersOfTheAnswer) {
+    testing_support::TempDir dir;
+    testing_support::WriteFile(dir / "config.json",
+                               R"({"data": "{\"AdsConfig\": 1}", "environment": 1,
+                                   "domains": {"game": "{base}/game", "pliqProd": "http://127.0.0.1:1"}})");
+    DevServer server(DevServerOptions().Args({"--config", dir / "config.json"}));
+    ASSERT_TRUE(server.Running());
+    Http http(server);
+    auto res = http.Get("/api/config?appId=hexstack-app&deviceId=device-1&platform=1");
+    ASSERT_TRUE(res);
+    auto config = nlohmann::json::parse(res->body);
+    EXPECT_EQ(config["environment"], 1);
+    EXPECT_EQ(config["data"], "{\"AdsConfig\": 1}");
+    EXPECT_EQ(config["enableLogError"], false);
+    // The map is replaced whole: a test can hand out one without "sso".
+    EXPECT_EQ(config["domains"].size(), 2u);
+    EXPECT_EQ(config["domains"]["game"], server.BaseUrl() + "/game");
+    EXPECT_EQ(config["domains"]["pliqProd"], "http://127.0.0.1:1");
+}
+
 TEST(DevServerConfig, RefusesABadRequest) {
     DevServer server;
     Http http(server);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "devserver/ServerTalk.h"
 #include "support/DevServer.h"
@@ -137,4 +138,28 @@ TEST(DevServerLifecycle, StopsCleanlyOnSigterm) {
     ASSERT_FALSE(http.Login().accessToken.empty());
     server.Stop();
     EXPECT_EQ(server.ExitCode(), 0) << server.Log();
+}
+
+TEST(DevServerLifecycle, ARequestHeldWhenTheServerStopsGetsNoAnswer) {
+    DevServer server(DevServerOptions().Faults("delay=30"));
+    std::thread stopper([&] {
+        // Stop once the request is being held (it is stored when it arrives).
+        for (int i = 0; i < 500; ++i) {
+            {
+                DevServerDb db(server.DbPath());
+                if (db.Number("SELECT COUNT(*) FROM requests") == 1) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        server.Stop();
+    });
+    Http http(server);
+    auto start = std::chrono::steady_clock::now();
+    auto res = http.Get("/api/config?appId=hexstack-app&deviceId=device-1&platform=1");
+    stopper.join();
+    EXPECT_FALSE(res);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(server.ExitCode(), 0);
+    DevServerDb db(server.DbPath());
+    EXPECT_EQ(db.Rows("SELECT fault FROM requests")[0]["fault"], "stopped");
 }

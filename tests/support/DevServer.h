@@ -92,6 +92,16 @@ class DevServer {
         pid_ = -1;
     }
 
+    // Ends it at once (SIGKILL), as a crash would: open connections close with no answer.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        CloseFd(stdinWrite_);
+        ::waitpid(pid_, nullptr, 0);
+        exitCode_ = -1;
+        pid_ = -1;
+    }
+
     // Starts it again on the same port with the same database (after Stop()); a first start on
     // port 0 picks the port that later starts keep.
     bool Start() {

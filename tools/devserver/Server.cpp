@@ -260,11 +260,13 @@ void Server::Dispatch(const httplib::Request& req, httplib::Response& res) {
     try {
         if (FaultsApply(req.path)) {
             FaultDecision d = faults_.Next();
-            if (d.delaySeconds > 0 && !Hold(d.delaySeconds)) throw HttpError(503, "The server is stopping");
-            if (d.drop) {
+            // A server that stops while it holds a request goes away without answering it, as a
+            // server that dies mid-request would.
+            bool stopping = d.delaySeconds > 0 && !Hold(d.delaySeconds);
+            if (d.drop || stopping) {
                 DropConnection(req);
-                StoreOutcome(id, std::nullopt, "drop", "", "");
-                LogLine(req.method + " " + req.path + " dropped");
+                StoreOutcome(id, std::nullopt, stopping ? "stopped" : "drop", "", "");
+                LogLine(req.method + " " + req.path + (stopping ? " dropped (stopping)" : " dropped"));
                 return;
             }
             if (d.status) {

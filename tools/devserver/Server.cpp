@@ -264,8 +264,9 @@ void Server::Dispatch(const httplib::Request& req, httplib::Response& res) {
             // server that dies mid-request would.
             bool stopping = d.delaySeconds > 0 && !Hold(d.delaySeconds);
             if (d.drop || stopping) {
-                DropConnection(req);
+                // Stored first: the client may read the database as soon as the connection ends.
                 StoreOutcome(id, std::nullopt, stopping ? "stopped" : "drop", "", "");
+                DropConnection(req);
                 LogLine(req.method + " " + req.path + (stopping ? " dropped (stopping)" : " dropped"));
                 return;
             }

@@ -163,3 +163,28 @@ TEST(DevServerLifecycle, ARequestHeldWhenTheServerStopsGetsNoAnswer) {
     DevServerDb db(server.DbPath());
     EXPECT_EQ(db.Rows("SELECT fault FROM requests")[0]["fault"], "stopped");
 }
+
+TEST(DevServerLifecycle, StopsAtOnceWhileAClientKeepsAnIdleConnection) {
+    DevServer server;
+    // One HTTP/1.1 exchange on a plain socket that then stays open and idle, as libcurl keeps its
+    // connections.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string request =
+        "GET /api/config?appId=a&deviceId=d&platform=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nPackageName: x\r\n"
+        "Content-Type: application/json\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    char buffer[4096];
+    ASSERT_GT(::recv(fd, buffer, sizeof buffer, 0), 0);
+    EXPECT_EQ(std::string(buffer, 12), "HTTP/1.1 200");
+    auto start = std::chrono::steady_clock::now();
+    server.Stop();
+    // The keep-alive time is 5 s; a stop that waited it out would take that long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(server.ExitCode(), 0);
+    ::close(fd);
+}

@@ -72,7 +72,9 @@ std::string QueryOf(const httplib::Request& req) {
 // Closes the connection a request came on without answering: the handler has no socket, so it is
 // found among the process's open descriptors by its two ports. The descriptor stays open (httplib
 // closes it); shutting it down leaves the client with a connection that ended with no answer.
-void DropConnection(const httplib::Request& req) {
+// Calls `act(fd, peerPort)` for every connection accepted on `port` until it returns false.
+template <typename Act>
+void ForEachConnection(int port, Act act) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
         int fd = std::atoi(entry.path().filename().c_str());
@@ -81,12 +83,18 @@ void DropConnection(const httplib::Request& req) {
         if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
             local.sin_family != AF_INET)
             continue;
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) {
-            ::shutdown(fd, SHUT_RDWR);
-            return;
-        }
+        if (ntohs(local.sin_port) != port) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;  // the listener
+        if (!act(fd, static_cast<int>(ntohs(peer.sin_port)))) return;
     }
+}
+
+void DropConnection(const httplib::Request& req) {
+    ForEachConnection(req.local_port, [&](int fd, int peerPort) {
+        if (peerPort != req.remote_port) return true;
+        ::shutdown(fd, SHUT_RDWR);
+        return false;
+    });
 }
 
 }  // namespace
@@ -147,6 +155,8 @@ bool Server::Start(std::string* error) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(8); };
     http_.set_payload_max_length(kMaxBody);
     http_.set_keep_alive_max_count(1000);
+    // Answers go out at once rather than waiting on the client's delayed acknowledgement.
+    http_.set_tcp_nodelay(true);
     auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
     http_.Get(".*", dispatch);
     http_.Post(".*", dispatch);
@@ -175,6 +185,15 @@ void Server::Stop() {
     }
     stopCv_.notify_all();
     http_.stop();
+    // Connections kept alive between requests would each hold their worker (and so the exit) for
+    // the keep-alive time; ending their reading side wakes them at once, while a request being
+    // answered still writes its answer.
+    if (port_ > 0) {
+        ForEachConnection(port_, [](int fd, int) {
+            ::shutdown(fd, SHUT_RD);
+            return true;
+        });
+    }
 }
 
 bool Server::Hold(double seconds) {

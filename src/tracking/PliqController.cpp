@@ -80,7 +80,7 @@ void PliqController::OnDestroy() {
 // The client object, configured from the packaged start-up values; with --backend every role
 // points at that one server.
 void PliqController::MakeClient() {
-    if (backend::PliqCore::Current() && !backend::PliqCore::Current()->isDecoy) return;
+    if (backend::PliqCore::Instance() && !backend::PliqCore::Instance()->isDecoy) return;
     PliqStartup startup = LoadStartup();
     const std::string& backendUrl = GameSetup::Options().backendUrl;
     if (!backendUrl.empty()) {
@@ -104,12 +104,12 @@ engine::Routine PliqController::CoStart() {
 }
 
 void PliqController::ConfigLoader() {
-    backend::PliqCore* client = backend::PliqCore::Instance();
+    backend::PliqCore* client = backend::PliqCore::InstanceOrDecoy();
     if (!client) return;
     engine::Ref<PliqController> self(this);
     client->GetConfig([self](const backend::wire::ConfigResponse& config) {
         PliqController* controller = self.get();
-        backend::PliqCore* core = backend::PliqCore::Current();
+        backend::PliqCore* core = backend::PliqCore::Instance();
         if (!controller || !core) return;
         controller->isTester = config.environment == backend::Environment::Development;
         core->SetEnvironment(config.environment);

@@ -467,24 +467,24 @@ TEST_F(FakeClientTest, TheAttributionIdIsTriedSixTimesThirtySecondsApart) {
 }
 
 TEST_F(FakeClientTest, ADecoyStandsInUntilTheRealClientArrives) {
-    PliqCore* decoy = PliqCore::Instance();
+    PliqCore* decoy = PliqCore::InstanceOrDecoy();
     ASSERT_NE(decoy, nullptr);
     EXPECT_TRUE(decoy->isDecoy);
     EXPECT_EQ(decoy->object().name(), "Pliq Decoy");
     EXPECT_EQ(engine::Log::Count("Pliq is NOT set up!!!"), 1);
-    EXPECT_EQ(PliqCore::Instance(), decoy);
+    EXPECT_EQ(PliqCore::InstanceOrDecoy(), decoy);
     decoy->Init();
     Seconds(1);
     EXPECT_EQ(http->Count(), 0u) << "the decoy has no app id";
 
     MakeClient(kBase);
     Frames(1);
-    EXPECT_EQ(PliqCore::Instance(), client);
+    EXPECT_EQ(PliqCore::InstanceOrDecoy(), client);
     EXPECT_EQ(PliqService::GetInstance(), client);
     EXPECT_EQ(world->Find("Pliq Decoy"), nullptr);
     // A second real client gives way to the first.
     PliqCore* first = client;
     MakeClient(kBase);
     Frames(1);
-    EXPECT_EQ(PliqCore::Instance(), first);
+    EXPECT_EQ(PliqCore::InstanceOrDecoy(), first);
 }

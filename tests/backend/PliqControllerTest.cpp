@@ -32,7 +32,7 @@ class PliqControllerTest : public testing_support::ClientFixture {
 
 TEST_F(PliqControllerTest, ConfiguresTheClientFromContentAndLogsIn) {
     world->Create("Services")->Add<PliqController>();
-    backend::PliqCore* core = backend::PliqCore::Current();
+    backend::PliqCore* core = backend::PliqCore::Instance();
     ASSERT_NE(core, nullptr);
     EXPECT_FALSE(core->isDecoy);
     EXPECT_EQ(core->appId, "hexstack-desktop") << "from Json/PliqStartup";

@@ -20,6 +20,15 @@ class Counter : public engine::Component {
 };
 class CountingService : public PersistentSingleton<CountingService, Counter> {};
 
+// A service whose first copy may be a stand-in, made before the real one existed.
+class StandInBrain : public PersistentSingleton<StandInBrain> {
+  public:
+    bool standIn = false;
+
+  protected:
+    bool GivesWay() const override { return standIn; }
+};
+
 class SingletonTest : public testing_support::WorldTest {
   protected:
     void SetUp() override {
@@ -103,6 +112,21 @@ TEST_F(SingletonTest, AServiceOverAnotherComponentKeepsItsBehaviour) {
     EXPECT_EQ(service->starts, 1);
     EXPECT_EQ(world->Find("counting2"), nullptr);
     EXPECT_TRUE(service->object().scene()->isPersistent());
+}
+
+TEST_F(SingletonTest, AStandInGivesWayToTheRealService) {
+    StandInBrain* standIn = world->Create("stand-in")->Add<StandInBrain>();
+    standIn->standIn = true;
+    EXPECT_EQ(StandInBrain::Instance(), standIn);
+    StandInBrain* real = world->Create("real")->Add<StandInBrain>();
+    EXPECT_FALSE(real->IsDuplicate());
+    EXPECT_EQ(StandInBrain::Instance(), real);
+    StandInBrain* copy = world->Create("copy")->Add<StandInBrain>();
+    EXPECT_TRUE(copy->IsDuplicate()) << "the real service does not give way";
+    Frames(1);
+    EXPECT_EQ(world->Find("stand-in"), nullptr);
+    EXPECT_EQ(world->Find("copy"), nullptr);
+    EXPECT_EQ(StandInBrain::Instance(), real);
 }
 
 }  // namespace

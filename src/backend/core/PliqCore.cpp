@@ -6,8 +6,8 @@
 
 namespace backend {
 
-PliqCore* PliqCore::Instance() {
-    if (core_) return core_;
+PliqCore* PliqCore::InstanceOrDecoy() {
+    if (PliqCore* core = Instance()) return core;
     engine::World* world = engine::World::Current();
     if (!world) return nullptr;
     engine::Log::Error("Pliq is NOT set up!!! Please drag PliqObject to the scene and fill in appId");
@@ -17,29 +17,18 @@ PliqCore* PliqCore::Instance() {
         decoy = world->Create("Pliq Decoy")->Add<PliqCore>();
         decoy->isDecoy = true;
     }
-    return core_ == decoy ? decoy : core_;
+    return Instance() == decoy ? decoy : Instance();
 }
 
 void PliqCore::OnCreate() {
-    if (core_ && core_ != this) {
-        if (!core_->isDecoy) {
-            world().Destroy(&object());
-            return;
-        }
-        PliqCore* decoy = core_;
-        core_ = nullptr;
-        if (instance == decoy) instance = nullptr;
-        world().Destroy(&decoy->object());
-    }
-    core_ = this;
-    world().DontDestroyOnLoad(&object());
-    if (isDecoy) return;
+    PersistentSingleton<PliqCore, PliqService>::OnCreate();
+    if (IsDuplicate() || isDecoy) return;
     requestContentType = RequestContentType::MessagePack;
     CreateService();
 }
 
 void PliqCore::OnDestroy() {
-    if (core_ == this) core_ = nullptr;
+    PersistentSingleton<PliqCore, PliqService>::OnDestroy();
     PliqService::OnDestroy();
 }
 

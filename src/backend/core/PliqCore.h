@@ -1,19 +1,19 @@
 // The backend client the game uses: MessagePack login and event batches, the MessagePack answer
 // decoders, and login descriptions with platform code 1. One per process, surviving scene changes;
 // a later copy destroys itself, except that a properly made client replaces the stand-in ("decoy")
-// that Instance() makes when code asks before the client exists.
+// that InstanceOrDecoy() makes when code asks before the client exists.
 #pragma once
 
 #include "backend/core/PliqService.h"
+#include "shell/Singleton.h"
 
 namespace backend {
 
-class PliqCore : public PliqService {
+class PliqCore : public PersistentSingleton<PliqCore, PliqService> {
   public:
-    // The live client; without one, logs the set-up error and makes the decoy "Pliq Decoy", which has
-    // no application id and so never logs in. Null when there is no world.
-    static PliqCore* Instance();
-    static PliqCore* Current() { return core_; }
+    // The live client (Instance()); without one, logs the set-up error and makes the decoy
+    // "Pliq Decoy", which has no application id and so never logs in. Null when there is no world.
+    static PliqCore* InstanceOrDecoy();
 
     bool isDecoy = false;
 
@@ -25,8 +25,10 @@ class PliqCore : public PliqService {
     void OnCreate() override;
     void OnDestroy() override;
 
+  protected:
+    bool GivesWay() const override { return isDecoy; }
+
   private:
-    static inline PliqCore* core_ = nullptr;
     wire::PliqRequestResolver requestResolver_;
 };
 

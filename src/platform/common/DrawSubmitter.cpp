@@ -121,216 +121,278 @@ bool SdlMayFillAsRect(const engine::DrawVertex* v, const uint32_t* a, const uint
 // copies are drawn by it (the same pixels, see SoftwareRaster.h). Otherwise opaque triangles are
 // drawn without blending (straight into the target), plain rectangles become fills and copies,
 // and translucent fans are re-sliced. The picture is the same either way.
+//
+// One command's walk over its triangles: each shape that has a faster way to the same pixels takes
+// it (TakeShape), and the triangles in between collect into runs handed to SDL as they are (Flush).
+class DrawSubmitter::SoftwarePass {
+  public:
+    SoftwarePass(DrawSubmitter& submitter, const engine::DrawList& list, const engine::DrawCommand& cmd,
+                 SDL_Texture* tex, const std::vector<uint8_t>* texPixels)
+        : s_(submitter),
+          v_(list.vertices().data()),
+          idx_(list.indices().data() + cmd.firstIndex),
+          nv_(static_cast<int>(list.vertices().size())),
+          count_(cmd.indexCount),
+          tex_(tex),
+          texPixels_(texPixels) {
+        const auto* base = reinterpret_cast<const unsigned char*>(v_);
+        xy_ = reinterpret_cast<const float*>(base + offsetof(engine::DrawVertex, pos));
+        col_ = reinterpret_cast<const SDL_Color*>(base + offsetof(engine::DrawVertex, color));
+        uv_ = reinterpret_cast<const float*>(base + offsetof(engine::DrawVertex, uv));
+        if (tex_) SDL_QueryTexture(tex_, nullptr, nullptr, &tw_, &th_);
+    }
+
+    bool Run() {
+        while (i_ + 3 <= count_) {
+            if (Invisible(i_)) {
+                // Blending with alpha 0 leaves every pixel as it was; SDL would still rasterise the
+                // triangle into a scratch surface and blend all of its bounds (a faded-out overlay
+                // is a full screen of that).
+                Flush(i_);
+                TakeShape(3);
+                continue;
+            }
+            if (i_ + 6 <= count_ && IsPlainRect(v_, idx_ + i_, tex_ != nullptr)) {
+                Flush(i_);
+                DrawPlainRect(i_);
+                TakeShape(6);
+                continue;
+            }
+            if (!tex_ && i_ + 6 <= count_ && IsOpaqueVerticalGradient(v_, idx_ + i_)) {
+                Flush(i_);
+                DrawGradient(i_);
+                TakeShape(6);
+                continue;
+            }
+            const bool opaque = !tex_ && v_[idx_[i_]].color.a == 255 && v_[idx_[i_ + 1]].color.a == 255 &&
+                                v_[idx_[i_ + 2]].color.a == 255;
+            if (!opaque && !tex_ && TakeTranslucentFan()) continue;
+            KeepSdlPairTogether();
+            if (TakeRasterTriangle()) continue;
+            AddToRun(opaque);
+        }
+        Flush(i_);
+        ResetTextureMod();
+        SDL_SetRenderDrawBlendMode(s_.renderer_, SDL_BLENDMODE_BLEND);
+        return ok_;
+    }
+
+  private:
+    static constexpr int kStride = static_cast<int>(sizeof(engine::DrawVertex));
+
+    bool Invisible(uint32_t k) const {
+        return v_[idx_[k]].color.a == 0 && v_[idx_[k + 1]].color.a == 0 && v_[idx_[k + 2]].color.a == 0;
+    }
+    // The `n` indices from the walk's position were drawn (or skipped) on their own.
+    void TakeShape(uint32_t n) {
+        i_ += n;
+        start_ = i_;
+        sdlOnly_ = sdlOnly_ > n ? sdlOnly_ - n : 0;
+    }
+    void ResetTextureMod() {
+        if (tex_ && modded_) {
+            SDL_SetTextureColorMod(tex_, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex_, 255);
+            modded_ = false;
+        }
+    }
+    // Hands the run collected since start_ to SDL, up to `end`.
+    void Flush(uint32_t end) {
+        if (end > start_) {
+            ResetTextureMod();
+            if (!tex_)
+                SDL_SetRenderDrawBlendMode(s_.renderer_, runOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            if (SDL_RenderGeometryRaw(s_.renderer_, tex_, xy_, kStride, col_, kStride, uv_, kStride, nv_,
+                                      idx_ + start_, static_cast<int>(end - start_), 4) != 0)
+                ok_ = false;
+        }
+        start_ = end;
+    }
+    void SdlGeometry(const std::vector<uint32_t>& tris) {
+        SDL_SetRenderDrawBlendMode(s_.renderer_, SDL_BLENDMODE_BLEND);
+        if (!tris.empty() && SDL_RenderGeometryRaw(s_.renderer_, nullptr, xy_, kStride, col_, kStride, uv_, kStride,
+                                                   nv_, tris.data(), static_cast<int>(tris.size()), 4) != 0)
+            ok_ = false;
+    }
+    // The end of the fan that starts at k: triangles sharing its first corner, each continuing the
+    // last one's far edge.
+    uint32_t FanEnd(uint32_t k) const {
+        uint32_t j = k + 3;
+        while (j + 3 <= count_ && idx_[j] == idx_[k] && idx_[j + 1] == idx_[j - 1]) j += 3;
+        return j;
+    }
+    // The triangle at k is not part of a run handed to SDL: it is skipped, or starts a shape drawn
+    // on its own.
+    bool StartsOwnPath(uint32_t k) const {
+        const engine::DrawVertex &a = v_[idx_[k]], &b = v_[idx_[k + 1]], &c = v_[idx_[k + 2]];
+        if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) return true;
+        if (k + 6 <= count_ && IsPlainRect(v_, idx_ + k, tex_ != nullptr)) return true;
+        if (tex_) return false;
+        if (k + 6 <= count_ && IsOpaqueVerticalGradient(v_, idx_ + k)) return true;
+        bool translucent = a.color.a != 255 || b.color.a != 255 || c.color.a != 255;
+        return translucent && (FanEnd(k) - k) / 3 >= 3;
+    }
+
+    // A plain rectangle: a copy of the texture or a fill, by the raster when it can.
+    void DrawPlainRect(uint32_t k) {
+        const engine::DrawVertex &a = v_[idx_[k]], &c = v_[idx_[k + 2]];
+        SDL_FRect dst{a.pos.x, a.pos.y, c.pos.x - a.pos.x, c.pos.y - a.pos.y};
+        if (tex_) {
+            SDL_Rect src{static_cast<int>(std::lround(a.uv.x * tw_)), static_cast<int>(std::lround(a.uv.y * th_)),
+                         static_cast<int>(std::lround((c.uv.x - a.uv.x) * tw_)),
+                         static_cast<int>(std::lround((c.uv.y - a.uv.y) * th_))};
+            if (!s_.raster_.Copy(texPixels_ ? texPixels_->data() : nullptr, tw_, th_, src, dst, a.color)) {
+                SDL_SetTextureColorMod(tex_, a.color.r, a.color.g, a.color.b);
+                SDL_SetTextureAlphaMod(tex_, a.color.a);
+                modded_ = true;
+                if (src.w > 0 && src.h > 0 && SDL_RenderCopyF(s_.renderer_, tex_, &src, &dst) != 0) ok_ = false;
+            }
+        } else if (a.color.a > 0 && !(a.color.a == 255 && s_.raster_.FillRect(dst, a.color))) {
+            SDL_SetRenderDrawBlendMode(s_.renderer_, a.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(s_.renderer_, a.color.r, a.color.g, a.color.b, a.color.a);
+            if (SDL_RenderFillRectF(s_.renderer_, &dst) != 0) ok_ = false;
+        }
+    }
+
+    // A backdrop gradient: rows of one colour as fills, not two screen-sized triangles.
+    void DrawGradient(uint32_t k) {
+        const engine::DrawVertex &a = v_[idx_[k]], &c = v_[idx_[k + 2]];
+        SDL_SetRenderDrawBlendMode(s_.renderer_, SDL_BLENDMODE_NONE);
+        int y0 = static_cast<int>(std::lround(a.pos.y)), y1 = static_cast<int>(std::lround(c.pos.y));
+        int bandStart = y0;
+        engine::Rgba8 bandColor{};
+        auto colorAt = [&](int y) {
+            float t = y1 > y0 ? (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0) : 0;
+            auto mix = [t](uint8_t p, uint8_t q) {
+                return static_cast<uint8_t>(std::lround(p + (static_cast<float>(q) - p) * t));
+            };
+            return engine::Rgba8{mix(a.color.r, c.color.r), mix(a.color.g, c.color.g), mix(a.color.b, c.color.b),
+                                 255};
+        };
+        for (int y = y0; y <= y1; ++y) {
+            engine::Rgba8 col = y < y1 ? colorAt(y) : engine::Rgba8{};
+            if (y == y0) bandColor = col;
+            if (y == y1 || !(col == bandColor)) {
+                SDL_FRect band{a.pos.x, static_cast<float>(bandStart), c.pos.x - a.pos.x,
+                               static_cast<float>(y - bandStart)};
+                if (band.h > 0 && !s_.raster_.FillRect(band, engine::Rgba8{bandColor.r, bandColor.g, bandColor.b, 255})) {
+                    SDL_SetRenderDrawColor(s_.renderer_, bandColor.r, bandColor.g, bandColor.b, 255);
+                    if (SDL_RenderFillRectF(s_.renderer_, &band) != 0) ok_ = false;
+                }
+                bandStart = y;
+                bandColor = col;
+            }
+        }
+    }
+
+    // A translucent convex polygon arrives as a fan around its first corner, and every fan triangle
+    // spans nearly the whole shape. Zig-zag slices cover it with triangles whose bounds add up to
+    // about twice its area instead. Fans of fewer than three triangles stay in the run.
+    bool TakeTranslucentFan() {
+        const uint32_t j = FanEnd(i_);
+        if ((j - i_) / 3 < 3) return false;
+        Flush(i_);
+        ZigZag(i_, j);
+        DrawSlices();
+        i_ = j;
+        start_ = i_;
+        return true;
+    }
+    // The fan's outline, re-sliced from both ends towards the middle into zigzag_.
+    void ZigZag(uint32_t k, uint32_t end) {
+        std::vector<uint32_t>& ring = s_.ring_;
+        std::vector<uint32_t>& zigzag = s_.zigzag_;
+        ring.clear();
+        ring.push_back(idx_[k]);
+        for (uint32_t t = k; t < end; t += 3) ring.push_back(idx_[t + 1]);
+        ring.push_back(idx_[end - 1]);
+        zigzag.clear();
+        std::size_t lo = 0, hi = ring.size() - 1;
+        bool fromLow = true;
+        while (hi - lo >= 2) {
+            if (fromLow) {
+                zigzag.insert(zigzag.end(), {ring[lo], ring[lo + 1], ring[hi]});
+                ++lo;
+            } else {
+                zigzag.insert(zigzag.end(), {ring[lo], ring[hi - 1], ring[hi]});
+                --hi;
+            }
+            fromLow = !fromLow;
+        }
+    }
+    void DrawSlices() {
+        const std::vector<uint32_t>& zigzag = s_.zigzag_;
+        if (!s_.raster_.Blends()) {
+            SdlGeometry(zigzag);
+            return;
+        }
+        // The slices as SDL would take them in one call: a pair it may turn into a rectangle goes
+        // to it as a pair, the rest is drawn here.
+        std::size_t n = zigzag.size();
+        for (std::size_t k = 0; k + 3 <= n;) {
+            const uint32_t* t = &zigzag[k];
+            std::size_t take = k + 6 <= n && SdlMayFillAsRect(v_, t, t + 3) ? 6 : 3;
+            if (take == 3 && s_.raster_.Triangle(v_[t[0]], v_[t[1]], v_[t[2]])) {
+                k += 3;
+                continue;
+            }
+            s_.pair_.assign(zigzag.begin() + static_cast<std::ptrdiff_t>(k),
+                            zigzag.begin() + static_cast<std::ptrdiff_t>(k + take));
+            SdlGeometry(s_.pair_);
+            k += take;
+        }
+    }
+
+    // SDL pairs each triangle of a call with the next when the two make an axis-aligned rectangle;
+    // a pair it would have seen in one run stays together.
+    void KeepSdlPairTogether() {
+        if (!tex_ && sdlOnly_ == 0 && i_ + 6 <= count_ && SdlMayFillAsRect(v_, idx_ + i_, idx_ + i_ + 3) &&
+            !StartsOwnPath(i_ + 3))
+            sdlOnly_ = 6;
+    }
+    // An untextured triangle outside such a pair, drawn by the raster when it can.
+    bool TakeRasterTriangle() {
+        if (tex_ || sdlOnly_ != 0 || !s_.raster_.Enabled()) return false;
+        Flush(i_);
+        if (!s_.raster_.Triangle(v_[idx_[i_]], v_[idx_[i_ + 1]], v_[idx_[i_ + 2]])) return false;
+        i_ += 3;
+        start_ = i_;
+        return true;
+    }
+    // The triangle joins the run for SDL; a change between opaque and blended starts a new run.
+    void AddToRun(bool opaque) {
+        if (i_ == start_)
+            runOpaque_ = opaque;
+        else if (opaque != runOpaque_) {
+            Flush(i_);
+            runOpaque_ = opaque;
+        }
+        i_ += 3;
+        sdlOnly_ = sdlOnly_ > 3 ? sdlOnly_ - 3 : 0;
+    }
+
+    DrawSubmitter& s_;
+    const engine::DrawVertex* v_;
+    const uint32_t* idx_;
+    const float* xy_ = nullptr;
+    const SDL_Color* col_ = nullptr;
+    const float* uv_ = nullptr;
+    const int nv_;
+    const uint32_t count_;
+    SDL_Texture* const tex_;
+    const std::vector<uint8_t>* const texPixels_;
+    int tw_ = 0, th_ = 0;
+    bool ok_ = true;
+    bool modded_ = false;     // the texture's colour and alpha mods are set for a copy
+    uint32_t start_ = 0;      // where the run for SDL begins
+    bool runOpaque_ = false;  // the run is drawn without blending
+    uint32_t i_ = 0;          // the walk's position
+    uint32_t sdlOnly_ = 0;    // indices from i_ on that must reach SDL as they are
+};
+
 bool DrawSubmitter::SubmitSoftware(const engine::DrawList& list, const engine::DrawCommand& cmd,
                                    SDL_Texture* tex, const std::vector<uint8_t>* texPixels) {
-    const engine::DrawVertex* v = list.vertices().data();
-    const uint32_t* idx = list.indices().data() + cmd.firstIndex;
-    const auto* base = reinterpret_cast<const unsigned char*>(v);
-    const float* xy = reinterpret_cast<const float*>(base + offsetof(engine::DrawVertex, pos));
-    const auto* col = reinterpret_cast<const SDL_Color*>(base + offsetof(engine::DrawVertex, color));
-    const float* uv = reinterpret_cast<const float*>(base + offsetof(engine::DrawVertex, uv));
-    constexpr int stride = static_cast<int>(sizeof(engine::DrawVertex));
-    const int nv = static_cast<int>(list.vertices().size());
-    int tw = 0, th = 0;
-    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    bool ok = true, modded = false;
-
-    uint32_t start = 0;
-    bool runOpaque = false;
-    auto flush = [&](uint32_t end) {
-        if (end > start) {
-            if (tex && modded) {
-                SDL_SetTextureColorMod(tex, 255, 255, 255);
-                SDL_SetTextureAlphaMod(tex, 255);
-                modded = false;
-            }
-            if (!tex)
-                SDL_SetRenderDrawBlendMode(renderer_, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            if (SDL_RenderGeometryRaw(renderer_, tex, xy, stride, col, stride, uv, stride, nv, idx + start,
-                                      static_cast<int>(end - start), 4) != 0)
-                ok = false;
-        }
-        start = end;
-    };
-    auto sdlGeometry = [&](const std::vector<uint32_t>& tris) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        if (!tris.empty() && SDL_RenderGeometryRaw(renderer_, nullptr, xy, stride, col, stride, uv, stride,
-                                                   nv, tris.data(), static_cast<int>(tris.size()), 4) != 0)
-            ok = false;
-    };
-    const uint32_t count = cmd.indexCount;
-    auto fanEnd = [&](uint32_t k) {
-        uint32_t j = k + 3;
-        while (j + 3 <= count && idx[j] == idx[k] && idx[j + 1] == idx[j - 1]) j += 3;
-        return j;
-    };
-    // The triangle at k is not part of a run handed to SDL: it is skipped, or starts a shape drawn
-    // on its own below.
-    auto startsOwnPath = [&](uint32_t k) {
-        const engine::DrawVertex &a = v[idx[k]], &b = v[idx[k + 1]], &c = v[idx[k + 2]];
-        if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) return true;
-        if (k + 6 <= count && IsPlainRect(v, idx + k, tex != nullptr)) return true;
-        if (tex) return false;
-        if (k + 6 <= count && IsOpaqueVerticalGradient(v, idx + k)) return true;
-        bool translucent = a.color.a != 255 || b.color.a != 255 || c.color.a != 255;
-        return translucent && (fanEnd(k) - k) / 3 >= 3;
-    };
-    uint32_t i = 0;
-    uint32_t sdlOnly = 0;  // triangles from i on that must reach SDL as they are
-    while (i + 3 <= count) {
-        if (v[idx[i]].color.a == 0 && v[idx[i + 1]].color.a == 0 && v[idx[i + 2]].color.a == 0) {
-            // Blending with alpha 0 leaves every pixel as it was; SDL would still rasterise the
-            // triangle into a scratch surface and blend all of its bounds (a faded-out overlay is a
-            // full screen of that).
-            flush(i);
-            i += 3;
-            start = i;
-            sdlOnly = sdlOnly > 3 ? sdlOnly - 3 : 0;
-            continue;
-        }
-        if (i + 6 <= count && IsPlainRect(v, idx + i, tex != nullptr)) {
-            flush(i);
-            const engine::DrawVertex &a = v[idx[i]], &c = v[idx[i + 2]];
-            SDL_FRect dst{a.pos.x, a.pos.y, c.pos.x - a.pos.x, c.pos.y - a.pos.y};
-            if (tex) {
-                SDL_Rect src{static_cast<int>(std::lround(a.uv.x * tw)),
-                             static_cast<int>(std::lround(a.uv.y * th)),
-                             static_cast<int>(std::lround((c.uv.x - a.uv.x) * tw)),
-                             static_cast<int>(std::lround((c.uv.y - a.uv.y) * th))};
-                if (!raster_.Copy(texPixels ? texPixels->data() : nullptr, tw, th, src, dst, a.color)) {
-                    SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
-                    SDL_SetTextureAlphaMod(tex, a.color.a);
-                    modded = true;
-                    if (src.w > 0 && src.h > 0 && SDL_RenderCopyF(renderer_, tex, &src, &dst) != 0)
-                        ok = false;
-                }
-            } else if (a.color.a > 0 && !(a.color.a == 255 && raster_.FillRect(dst, a.color))) {
-                SDL_SetRenderDrawBlendMode(renderer_,
-                                           a.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer_, a.color.r, a.color.g, a.color.b, a.color.a);
-                if (SDL_RenderFillRectF(renderer_, &dst) != 0) ok = false;
-            }
-            i += 6;
-            start = i;
-            sdlOnly = sdlOnly > 6 ? sdlOnly - 6 : 0;
-            continue;
-        }
-        if (!tex && i + 6 <= count && IsOpaqueVerticalGradient(v, idx + i)) {
-            // A backdrop gradient: rows of one colour as fills, not two screen-sized triangles.
-            flush(i);
-            const engine::DrawVertex &a = v[idx[i]], &c = v[idx[i + 2]];
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            int y0 = static_cast<int>(std::lround(a.pos.y)), y1 = static_cast<int>(std::lround(c.pos.y));
-            int bandStart = y0;
-            engine::Rgba8 bandColor{};
-            auto colorAt = [&](int y) {
-                float t = y1 > y0 ? (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0) : 0;
-                auto mix = [t](uint8_t p, uint8_t q) {
-                    return static_cast<uint8_t>(std::lround(p + (static_cast<float>(q) - p) * t));
-                };
-                return engine::Rgba8{mix(a.color.r, c.color.r), mix(a.color.g, c.color.g),
-                                     mix(a.color.b, c.color.b), 255};
-            };
-            for (int y = y0; y <= y1; ++y) {
-                engine::Rgba8 col = y < y1 ? colorAt(y) : engine::Rgba8{};
-                if (y == y0) bandColor = col;
-                if (y == y1 || !(col == bandColor)) {
-                    SDL_FRect band{a.pos.x, static_cast<float>(bandStart), c.pos.x - a.pos.x,
-                                   static_cast<float>(y - bandStart)};
-                    if (band.h > 0 &&
-                        !raster_.FillRect(band, engine::Rgba8{bandColor.r, bandColor.g, bandColor.b, 255})) {
-                        SDL_SetRenderDrawColor(renderer_, bandColor.r, bandColor.g, bandColor.b, 255);
-                        if (SDL_RenderFillRectF(renderer_, &band) != 0) ok = false;
-                    }
-                    bandStart = y;
-                    bandColor = col;
-                }
-            }
-            i += 6;
-            start = i;
-            sdlOnly = sdlOnly > 6 ? sdlOnly - 6 : 0;
-            continue;
-        }
-        const bool opaque =
-            !tex && v[idx[i]].color.a == 255 && v[idx[i + 1]].color.a == 255 && v[idx[i + 2]].color.a == 255;
-        if (!opaque && !tex) {
-            // A translucent convex polygon arrives as a fan around its first corner, and every fan
-            // triangle spans nearly the whole shape. Zig-zag slices cover it with triangles whose
-            // bounds add up to about twice its area instead.
-            uint32_t j = fanEnd(i);
-            uint32_t tris = (j - i) / 3;
-            if (tris >= 3) {
-                flush(i);
-                ring_.clear();
-                ring_.push_back(idx[i]);
-                for (uint32_t k = i; k < j; k += 3) ring_.push_back(idx[k + 1]);
-                ring_.push_back(idx[j - 1]);
-                zigzag_.clear();
-                std::size_t lo = 0, hi = ring_.size() - 1;
-                bool fromLow = true;
-                while (hi - lo >= 2) {
-                    if (fromLow) {
-                        zigzag_.insert(zigzag_.end(), {ring_[lo], ring_[lo + 1], ring_[hi]});
-                        ++lo;
-                    } else {
-                        zigzag_.insert(zigzag_.end(), {ring_[lo], ring_[hi - 1], ring_[hi]});
-                        --hi;
-                    }
-                    fromLow = !fromLow;
-                }
-                if (!raster_.Blends()) {
-                    sdlGeometry(zigzag_);
-                } else {
-                    // The slices as SDL would take them in one call: a pair it may turn into a
-                    // rectangle goes to it as a pair, the rest is drawn here.
-                    std::size_t n = zigzag_.size();
-                    for (std::size_t k = 0; k + 3 <= n;) {
-                        const uint32_t* t = &zigzag_[k];
-                        std::size_t take = k + 6 <= n && SdlMayFillAsRect(v, t, t + 3) ? 6 : 3;
-                        if (take == 3 && raster_.Triangle(v[t[0]], v[t[1]], v[t[2]])) {
-                            k += 3;
-                            continue;
-                        }
-                        pair_.assign(zigzag_.begin() + static_cast<std::ptrdiff_t>(k),
-                                     zigzag_.begin() + static_cast<std::ptrdiff_t>(k + take));
-                        sdlGeometry(pair_);
-                        k += take;
-                    }
-                }
-                i = j;
-                start = i;
-                continue;
-            }
-        }
-        // SDL pairs each triangle of a call with the next when the two make an axis-aligned
-        // rectangle; a pair it would have seen in one run stays together.
-        if (!tex && sdlOnly == 0 && i + 6 <= count && SdlMayFillAsRect(v, idx + i, idx + i + 3) &&
-            !startsOwnPath(i + 3))
-            sdlOnly = 6;
-        if (!tex && sdlOnly == 0 && raster_.Enabled()) {
-            flush(i);
-            if (raster_.Triangle(v[idx[i]], v[idx[i + 1]], v[idx[i + 2]])) {
-                i += 3;
-                start = i;
-                continue;
-            }
-        }
-        if (i == start)
-            runOpaque = opaque;
-        else if (opaque != runOpaque) {
-            flush(i);
-            runOpaque = opaque;
-        }
-        i += 3;
-        sdlOnly = sdlOnly > 3 ? sdlOnly - 3 : 0;
-    }
-    flush(i);
-    if (tex && modded) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return ok;
+    return SoftwarePass(*this, list, cmd, tex, texPixels).Run();
 }
 
 bool DrawSubmitter::CoversTargetOpaquely(const engine::DrawList& list) const {

@@ -37,6 +37,7 @@ class DrawSubmitter {
     std::size_t CachedTextures() const { return cache_.size(); }
 
   private:
+    class SoftwarePass;  // one command on the software path (DrawSubmitter.cpp)
     struct Cached {
         TexturePtr texture;
         uint64_t version = 0;
@@ -52,7 +53,7 @@ class DrawSubmitter {
     uint64_t seenGeneration_ = ~0ull;
     std::size_t uploads_ = 0;
     int offsetX_ = 0, offsetY_ = 0;
-    bool software_ = false;  // SDL's software renderer: see SubmitSoftware
+    bool software_ = false;  // SDL's software renderer: see SoftwarePass
     SoftwareRaster raster_;
     std::vector<uint32_t> ring_, zigzag_, pair_;  // scratch for re-slicing translucent polygons
 };

@@ -231,20 +231,21 @@ int OpenableLocks(const LevelBoard& board) {
     return count;
 }
 
-void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
-                      std::vector<std::string>& faults) {
-    const LevelInformation& info = level.levelInformation;
+// A colour's weight in the draw; 0 for a colour without one.
+int WeightOf(const LevelInformation& info, int color) {
     const auto& weights = info.colorAppearances;
-    auto weightOf = [&](int color) {
-        return color >= 0 && color < static_cast<int>(weights.size())
-                   ? weights[static_cast<std::size_t>(color)]
-                   : 0;
-    };
+    return color >= 0 && color < static_cast<int>(weights.size()) ? weights[static_cast<std::size_t>(color)] : 0;
+}
+
+// The targets: goals, what each kind credits, colours the generator offers, the locks on the board,
+// and exactly one score target.
+void CheckTargets(const LevelResource& level, std::optional<int> colorCount, std::vector<std::string>& faults) {
+    const LevelInformation& info = level.levelInformation;
 
     // Colours the generator can ever offer.
     std::set<int> generated;
     for (const UnlockColorCondition& u : info.unlockColorConditions)
-        if (weightOf(u.newColor) > 0) generated.insert(u.newColor);
+        if (WeightOf(info, u.newColor) > 0) generated.insert(u.newColor);
 
     int scoreTargets = 0;
     const int goal = info.DesignedGoalScore();
@@ -304,7 +305,12 @@ void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
     if (scoreTargets != 1)
         faults.push_back("the level has " + std::to_string(scoreTargets) +
                          " Score targets; it needs exactly one");
+}
 
+// The colour weights: one per listed colour at most, none negative, enough for the weighted draw.
+void CheckColorWeights(const LevelInformation& info, std::optional<int> colorCount,
+                       std::vector<std::string>& faults) {
+    const auto& weights = info.colorAppearances;
     if (colorCount && static_cast<int>(weights.size()) > *colorCount)
         faults.push_back("colorAppearances has " + std::to_string(weights.size()) +
                          " weights but the colour list has " + std::to_string(*colorCount) + " colours");
@@ -318,7 +324,11 @@ void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
     if (total < 2)
         faults.push_back("colorAppearances adds up to " + std::to_string(total) +
                          "; the weighted draw needs 2 or more");
+}
 
+// The colour unlocks: listed colours with a weight, one of them from score 0.
+void CheckColorUnlocks(const LevelInformation& info, std::optional<int> colorCount,
+                       std::vector<std::string>& faults) {
     if (info.unlockColorConditions.empty())
         faults.push_back("unlockColorConditions is empty; it must apply from score 0");
     bool unlockedAtZero = false;
@@ -329,13 +339,17 @@ void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
         if (!InColors(u.newColor, colorCount) || u.newColor < 0)
             faults.push_back(name + " unlocks colour " + std::to_string(u.newColor) +
                              ", outside the colour list (" + ColorRange(colorCount) + ")");
-        else if (weightOf(u.newColor) <= 0)
+        else if (WeightOf(info, u.newColor) <= 0)
             faults.push_back(name + " unlocks colour " + std::to_string(u.newColor) +
                              ", which has no weight in colorAppearances");
     }
     if (!info.unlockColorConditions.empty() && !unlockedAtZero)
         faults.push_back("unlockColorConditions has no entry that applies from score 0");
+}
 
+// The stack generator's tables (column counts, match chances) and its scripted stacks.
+void CheckGeneratorTables(const LevelInformation& info, std::optional<int> colorCount,
+                          std::vector<std::string>& faults) {
     CheckTable(
         "columnRatios", info.columnRatios,
         [](const ColumnRatio& r) { return static_cast<double>(r.progressToApply); }, faults);
@@ -358,20 +372,35 @@ void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
     for (std::size_t k = 0; k < info.controlledGenPieces.size(); ++k)
         CheckStack("controlledGenPieces entry " + std::to_string(k), info.controlledGenPieces[k], true,
                    colorCount, faults);
+}
 
+// The stored board sizes at the three turns agree with the board's cells.
+void CheckSizeOfMap(const LevelResource& level, std::vector<std::string>& faults) {
+    const LevelInformation& info = level.levelInformation;
     if (info.sizeOfMap.size() != 3) {
         faults.push_back("sizeOfMap has " + std::to_string(info.sizeOfMap.size()) +
                          " entries; it needs 3 (0, 60 and 120 degrees)");
-    } else {
-        std::vector<engine::Vec2> measured = ComputeSizeOfMap(level.board.cells);
-        for (std::size_t k = 0; k < 3; ++k) {
-            engine::Vec2 a = info.sizeOfMap[k], b = measured[k];
-            if (std::fabs(a.x - b.x) > 2e-3f || std::fabs(a.y - b.y) > 2e-3f)
-                faults.push_back("sizeOfMap entry " + std::to_string(k) + " is (" + Num(a.x) + ", " +
-                                 Num(a.y) + ") but the board measures (" + Num(b.x) + ", " + Num(b.y) +
-                                 ") at " + std::to_string(60 * k) + " degrees");
-        }
+        return;
     }
+    std::vector<engine::Vec2> measured = ComputeSizeOfMap(level.board.cells);
+    for (std::size_t k = 0; k < 3; ++k) {
+        engine::Vec2 a = info.sizeOfMap[k], b = measured[k];
+        if (std::fabs(a.x - b.x) > 2e-3f || std::fabs(a.y - b.y) > 2e-3f)
+            faults.push_back("sizeOfMap entry " + std::to_string(k) + " is (" + Num(a.x) + ", " + Num(a.y) +
+                             ") but the board measures (" + Num(b.x) + ", " + Num(b.y) + ") at " +
+                             std::to_string(60 * k) + " degrees");
+    }
+}
+
+// The level's information record, in the order its faults are listed.
+void CheckInformation(const LevelResource& level, std::optional<int> colorCount,
+                      std::vector<std::string>& faults) {
+    const LevelInformation& info = level.levelInformation;
+    CheckTargets(level, colorCount, faults);
+    CheckColorWeights(info, colorCount, faults);
+    CheckColorUnlocks(info, colorCount, faults);
+    CheckGeneratorTables(info, colorCount, faults);
+    CheckSizeOfMap(level, faults);
 }
 
 std::optional<int> LevelNumberOfResource(const std::string& path) {

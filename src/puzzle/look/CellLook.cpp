@@ -80,150 +80,180 @@ void CellLook::DrawShape(engine::DrawList& list, const std::string& name, Vec2 c
     }
 }
 
-void CellLook::Draw3D(engine::RenderContext3D& ctx) {
-    if (!cell) return;
-    // A closed cell shows its obstacle; an opened one keeps showing an obstacle whose state is still
-    // on its way out (a score lock's rim for a quarter second, wood's flying halves).
-    PlatType look = cell->platType;
-    PlatformState* state = cell->GetState(look);
+namespace {
+
+// What a cell shows: its obstacle while closed; once opened, an obstacle whose state is still on its
+// way out (a score lock's rim for a quarter second, wood's flying halves). Open or None: nothing.
+PlatType ShownObstacle(const PlatformPiece& cell, PlatformState*& state) {
+    PlatType look = cell.platType;
+    state = cell.GetState(look);
     if (look == PlatType::Open)
-        for (PlatformState* s : cell->states)
+        for (PlatformState* s : cell.states)
             if (s && s->object().activeSelf()) {
                 look = s->platType;
                 state = s;
                 break;
             }
-    if (look == PlatType::Open || look == PlatType::None) return;
-    engine::Mat4 toWorld = object().LocalToWorld();
-    auto world = [&](std::vector<Vec3> pts) {
-        for (Vec3& p : pts) p = toWorld.TransformPoint(p);
-        return pts;
-    };
+    return look;
+}
+
+// Points in the cell's own space, turned into world points.
+std::vector<Vec3> ToWorld(const engine::Mat4& toWorld, std::vector<Vec3> pts) {
+    for (Vec3& p : pts) p = toWorld.TransformPoint(p);
+    return pts;
+}
+
+// A ring of six quads between two hexagons.
+void HexRing(engine::RenderContext3D& ctx, const std::vector<Vec3>& outer, const std::vector<Vec3>& inner,
+             Color color) {
+    for (int k = 0; k < 6; ++k) {
+        Vec3 q[4] = {outer[k], outer[(k + 1) % 6], inner[(k + 1) % 6], inner[k]};
+        ctx.Polygon(q, color, 0.02f);
+    }
+}
+
+// A gold rim: "opens at a score". Opening, it swells and fades.
+void DrawScoreLock(engine::RenderContext3D& ctx, const PlatformPiece& cell, PlatformState* state,
+                   const engine::Mat4& toWorld) {
     const float r = BoardLook::kTileRadius;
+    float t = 0;
+    if (auto* lock = dynamic_cast<PlatformLockState*>(state);
+        lock && lock->animator && lock->animator->IsPlaying("Unlock"))
+        t = engine::Clamp01(lock->animator->NormalizedTime());
+    else if (cell.platType == PlatType::Open)
+        return;
+    float grow = 1.0f + 0.3f * t;
+    Color gold = Color::FromRGBA8(0xE9B949FF).WithAlpha(1.0f - t);
+    HexRing(ctx, ToWorld(toWorld, Hexagon(r * 0.96f * grow, kLift)), ToWorld(toWorld, Hexagon(r * 0.8f * grow, kLift)),
+            gold);
+}
+
+// A little screen with a play mark: "watch a video to open".
+void DrawAdsCell(engine::RenderContext3D& ctx, const engine::Mat4& toWorld) {
+    auto rect = ToWorld(toWorld, {{-0.34f, kLift, -0.26f},
+                                  {0.34f, kLift, -0.26f},
+                                  {0.34f, kLift, 0.26f},
+                                  {-0.34f, kLift, 0.26f}});
+    ctx.Polygon(rect, Color::FromRGBA8(0xE5484DFF), 0.02f);
+    auto play = ToWorld(toWorld, {{-0.1f, kLift * 2, -0.15f}, {-0.1f, kLift * 2, 0.15f}, {0.17f, kLift * 2, 0}});
+    ctx.Polygon(play, Color::White(), 0.03f);
+}
+
+// The asked-for colour's ring, and its shape under the count.
+void DrawColorLock(engine::RenderContext3D& ctx, const PlatformPiece& cell, const engine::Mat4& toWorld) {
+    const float r = BoardLook::kTileRadius;
+    GameController* game = GameController::Instance();
+    Color want = game && cell.requiredColor >= 0 ? game->MainColorOf(cell.requiredColor) : Color::White();
+    HexRing(ctx, ToWorld(toWorld, Hexagon(r * 0.98f, kLift)), ToWorld(toWorld, Hexagon(r * 0.84f, kLift)), want);
+    if (cell.iconColorLock && cell.iconColorLock->visible) {
+        std::string shape = cell.iconColorLock->text;
+        ctx.ScreenItem(cell.iconColorLock->Anchor(), 0.6f, [shape, want](engine::DrawList& list, Vec3 at) {
+            // A little below the anchor, clear of the count above it.
+            Vec2 c{at.x, at.y + 10};
+            CellLook::DrawShape(list, shape, {c.x, c.y + 1}, 30, Color(0, 0, 0, 0.55f));
+            CellLook::DrawShape(list, shape, c, 26, Color::White());
+            CellLook::DrawShape(list, shape, c, 20, want);
+        });
+    }
+}
+
+// One plank per clear still needed, across the tile, following its edges, with nail heads; the
+// planks still standing are drawn. A broken one's halves fly off.
+void DrawWoodLock(engine::RenderContext3D& ctx, const engine::Object& self, PlatformState* state,
+                  const engine::Mat4& toWorld) {
+    const float r = BoardLook::kTileRadius;
+    auto* wood = dynamic_cast<PlatformWoodState*>(state);
+    const int planks = wood && !wood->woodPieces.empty() ? static_cast<int>(wood->woodPieces.size()) : 3;
+    const Color light = Color::FromRGBA8(0xC98A4BFF), dark = Color::FromRGBA8(0xA86A33FF);
+    const float edge = r * 0.86602540f;  // the flat sides sit at x = ±edge
+    auto extent = [&](float x) { return (r - std::fabs(x) * 0.57735f) * 0.93f; };
+    const float pitch = edge * 1.86f / static_cast<float>(planks), width = pitch * 0.9f;
+    for (int k = 0; k < planks; ++k) {
+        if (wood && k < static_cast<int>(wood->woodPieces.size()) &&
+            !(wood->woodPieces[static_cast<std::size_t>(k)] &&
+              wood->woodPieces[static_cast<std::size_t>(k)]->activeSelf()))
+            continue;
+        float x0 = -edge * 0.93f + k * pitch, x1 = x0 + width;
+        auto plank = ToWorld(toWorld, {{x0, kLift * 3, -extent(x0)},
+                                       {x1, kLift * 3, -extent(x1)},
+                                       {x1, kLift * 3, extent(x1)},
+                                       {x0, kLift * 3, extent(x0)}});
+        ctx.Polygon(plank, k % 2 == 0 ? light : dark, 0.02f);
+        float xm = (x0 + x1) * 0.5f;
+        for (float z : {-extent(xm) * 0.7f, extent(xm) * 0.7f}) {
+            auto nail = ToWorld(toWorld, {{xm - 0.03f, kLift * 4, z - 0.03f},
+                                          {xm + 0.03f, kLift * 4, z - 0.03f},
+                                          {xm + 0.03f, kLift * 4, z + 0.03f},
+                                          {xm - 0.03f, kLift * 4, z + 0.03f}});
+            ctx.Polygon(nail, Color::FromRGBA8(0x5E3A1CFF), 0.03f);
+        }
+    }
+    if (wood && wood->woodAnim && wood->woodAnim->activeSelf() && wood->effect) {
+        const float half = width * 0.5f, length = r * 0.8f;
+        for (engine::Object* lance : wood->effect->woodLance) {
+            if (!lance || !lance->activeSelf()) continue;
+            Vec3 c = self.InverseTransformPoint(lance->position());
+            auto piece = ToWorld(toWorld, {{c.x - half, c.y + kLift * 6, c.z - length * 0.5f},
+                                           {c.x + half, c.y + kLift * 6, c.z - length * 0.5f},
+                                           {c.x + half, c.y + kLift * 6, c.z + length * 0.5f},
+                                           {c.x - half, c.y + kLift * 6, c.z + length * 0.5f}});
+            ctx.Polygon(piece, light, 0.05f);
+        }
+    }
+}
+
+// A sheet of ice, thinner with each layer cracked away, with a crack per cracked layer.
+void DrawIceLock(engine::RenderContext3D& ctx, PlatformState* state, const engine::Mat4& toWorld) {
+    const float r = BoardLook::kTileRadius;
+    auto* ice = dynamic_cast<PlatformIceState*>(state);
+    const int layers = ice && !ice->icePieces.empty() ? static_cast<int>(ice->icePieces.size()) : 1;
+    const int shown = ice && !ice->icePieces.empty() ? ice->ShownPieces() : 1;
+    const float left = static_cast<float>(shown) / static_cast<float>(layers);
+    ctx.Polygon(ToWorld(toWorld, Hexagon(r * 0.98f, kLift * 3)), Color(0.78f, 0.93f, 1.0f, 0.45f + 0.33f * left),
+                0.02f);
+    ctx.Polygon(ToWorld(toWorld, Hexagon(r * 0.7f, kLift * 4)), Color(0.9f, 0.98f, 1.0f, 0.5f * left), 0.025f);
+    for (float s : {-0.18f, 0.1f}) {
+        auto glint = ToWorld(toWorld, {{s - 0.05f, kLift * 5, 0.22f},
+                                       {s + 0.02f, kLift * 5, 0.22f},
+                                       {s + 0.16f, kLift * 5, -0.16f},
+                                       {s + 0.09f, kLift * 5, -0.16f}});
+        ctx.Polygon(glint, Color(1, 1, 1, 0.85f), 0.03f);
+    }
+    for (int k = 0; k < layers - shown; ++k) {
+        float a = (25.0f + 110.0f * k) * engine::kDeg2Rad;
+        Vec3 dir{std::cos(a), 0, std::sin(a)};
+        Vec3 side{-dir.z * 0.015f, 0, dir.x * 0.015f};
+        Vec3 tip = dir * (r * 0.85f);
+        auto crack = ToWorld(toWorld,
+                             {{side.x, kLift * 6, side.z}, {tip.x, kLift * 6, tip.z}, {-side.x, kLift * 6, -side.z}});
+        ctx.Polygon(crack, Color(0.2f, 0.35f, 0.5f, 0.8f), 0.035f);
+    }
+}
+
+}  // namespace
+
+void CellLook::Draw3D(engine::RenderContext3D& ctx) {
+    if (!cell) return;
+    PlatformState* state = nullptr;
+    const PlatType look = ShownObstacle(*cell, state);
+    if (look == PlatType::Open || look == PlatType::None) return;
+    const engine::Mat4 toWorld = object().LocalToWorld();
     switch (look) {
-        case PlatType::Lock: {
-            // A gold rim: "opens at a score". Opening, it swells and fades.
-            float t = 0;
-            if (auto* lock = dynamic_cast<PlatformLockState*>(state);
-                lock && lock->animator && lock->animator->IsPlaying("Unlock"))
-                t = engine::Clamp01(lock->animator->NormalizedTime());
-            else if (cell->platType == PlatType::Open)
-                break;
-            float grow = 1.0f + 0.3f * t;
-            Color gold = Color::FromRGBA8(0xE9B949FF).WithAlpha(1.0f - t);
-            std::vector<Vec3> outer = world(Hexagon(r * 0.96f * grow, kLift)),
-                              inner = world(Hexagon(r * 0.8f * grow, kLift));
-            for (int k = 0; k < 6; ++k) {
-                Vec3 q[4] = {outer[k], outer[(k + 1) % 6], inner[(k + 1) % 6], inner[k]};
-                ctx.Polygon(q, gold, 0.02f);
-            }
+        case PlatType::Lock:
+            DrawScoreLock(ctx, *cell, state, toWorld);
             break;
-        }
-        case PlatType::Ads: {
-            // A little screen with a play mark: "watch a video to open".
-            auto rect = world({{-0.34f, kLift, -0.26f},
-                               {0.34f, kLift, -0.26f},
-                               {0.34f, kLift, 0.26f},
-                               {-0.34f, kLift, 0.26f}});
-            ctx.Polygon(rect, Color::FromRGBA8(0xE5484DFF), 0.02f);
-            auto play = world({{-0.1f, kLift * 2, -0.15f}, {-0.1f, kLift * 2, 0.15f}, {0.17f, kLift * 2, 0}});
-            ctx.Polygon(play, Color::White(), 0.03f);
+        case PlatType::Ads:
+            DrawAdsCell(ctx, toWorld);
             break;
-        }
-        case PlatType::ColorLock: {
-            GameController* game = GameController::Instance();
-            Color want =
-                game && cell->requiredColor >= 0 ? game->MainColorOf(cell->requiredColor) : Color::White();
-            std::vector<Vec3> outer = world(Hexagon(r * 0.98f, kLift)),
-                              inner = world(Hexagon(r * 0.84f, kLift));
-            for (int k = 0; k < 6; ++k) {
-                Vec3 q[4] = {outer[k], outer[(k + 1) % 6], inner[(k + 1) % 6], inner[k]};
-                ctx.Polygon(q, want, 0.02f);
-            }
-            if (cell->iconColorLock && cell->iconColorLock->visible) {
-                std::string shape = cell->iconColorLock->text;
-                ctx.ScreenItem(cell->iconColorLock->Anchor(), 0.6f,
-                               [shape, want](engine::DrawList& list, Vec3 at) {
-                                   // A little below the anchor, clear of the count above it.
-                                   Vec2 c{at.x, at.y + 10};
-                                   DrawShape(list, shape, {c.x, c.y + 1}, 30, Color(0, 0, 0, 0.55f));
-                                   DrawShape(list, shape, c, 26, Color::White());
-                                   DrawShape(list, shape, c, 20, want);
-                               });
-            }
+        case PlatType::ColorLock:
+            DrawColorLock(ctx, *cell, toWorld);
             break;
-        }
-        case PlatType::WoodLock: {
-            // One plank per clear still needed, across the tile, following its edges, with nail
-            // heads; the planks still standing are drawn. A broken one's halves fly off.
-            auto* wood = dynamic_cast<PlatformWoodState*>(state);
-            const int planks =
-                wood && !wood->woodPieces.empty() ? static_cast<int>(wood->woodPieces.size()) : 3;
-            const Color light = Color::FromRGBA8(0xC98A4BFF), dark = Color::FromRGBA8(0xA86A33FF);
-            const float edge = r * 0.86602540f;  // the flat sides sit at x = ±edge
-            auto extent = [&](float x) { return (r - std::fabs(x) * 0.57735f) * 0.93f; };
-            const float pitch = edge * 1.86f / static_cast<float>(planks), width = pitch * 0.9f;
-            for (int k = 0; k < planks; ++k) {
-                if (wood && k < static_cast<int>(wood->woodPieces.size()) &&
-                    !(wood->woodPieces[static_cast<std::size_t>(k)] &&
-                      wood->woodPieces[static_cast<std::size_t>(k)]->activeSelf()))
-                    continue;
-                float x0 = -edge * 0.93f + k * pitch, x1 = x0 + width;
-                auto plank = world({{x0, kLift * 3, -extent(x0)},
-                                    {x1, kLift * 3, -extent(x1)},
-                                    {x1, kLift * 3, extent(x1)},
-                                    {x0, kLift * 3, extent(x0)}});
-                ctx.Polygon(plank, k % 2 == 0 ? light : dark, 0.02f);
-                float xm = (x0 + x1) * 0.5f;
-                for (float z : {-extent(xm) * 0.7f, extent(xm) * 0.7f}) {
-                    auto nail = world({{xm - 0.03f, kLift * 4, z - 0.03f},
-                                       {xm + 0.03f, kLift * 4, z - 0.03f},
-                                       {xm + 0.03f, kLift * 4, z + 0.03f},
-                                       {xm - 0.03f, kLift * 4, z + 0.03f}});
-                    ctx.Polygon(nail, Color::FromRGBA8(0x5E3A1CFF), 0.03f);
-                }
-            }
-            if (wood && wood->woodAnim && wood->woodAnim->activeSelf() && wood->effect) {
-                const float half = width * 0.5f, length = r * 0.8f;
-                for (engine::Object* lance : wood->effect->woodLance) {
-                    if (!lance || !lance->activeSelf()) continue;
-                    Vec3 c = object().InverseTransformPoint(lance->position());
-                    auto piece = world({{c.x - half, c.y + kLift * 6, c.z - length * 0.5f},
-                                        {c.x + half, c.y + kLift * 6, c.z - length * 0.5f},
-                                        {c.x + half, c.y + kLift * 6, c.z + length * 0.5f},
-                                        {c.x - half, c.y + kLift * 6, c.z + length * 0.5f}});
-                    ctx.Polygon(piece, light, 0.05f);
-                }
-            }
+        case PlatType::WoodLock:
+            DrawWoodLock(ctx, object(), state, toWorld);
             break;
-        }
-        case PlatType::IceLock: {
-            // A sheet of ice, thinner with each layer cracked away, with a crack per cracked layer.
-            auto* ice = dynamic_cast<PlatformIceState*>(state);
-            const int layers = ice && !ice->icePieces.empty() ? static_cast<int>(ice->icePieces.size()) : 1;
-            const int shown = ice && !ice->icePieces.empty() ? ice->ShownPieces() : 1;
-            const float left = static_cast<float>(shown) / static_cast<float>(layers);
-            ctx.Polygon(world(Hexagon(r * 0.98f, kLift * 3)), Color(0.78f, 0.93f, 1.0f, 0.45f + 0.33f * left),
-                        0.02f);
-            ctx.Polygon(world(Hexagon(r * 0.7f, kLift * 4)), Color(0.9f, 0.98f, 1.0f, 0.5f * left), 0.025f);
-            for (float s : {-0.18f, 0.1f}) {
-                auto glint = world({{s - 0.05f, kLift * 5, 0.22f},
-                                    {s + 0.02f, kLift * 5, 0.22f},
-                                    {s + 0.16f, kLift * 5, -0.16f},
-                                    {s + 0.09f, kLift * 5, -0.16f}});
-                ctx.Polygon(glint, Color(1, 1, 1, 0.85f), 0.03f);
-            }
-            for (int k = 0; k < layers - shown; ++k) {
-                float a = (25.0f + 110.0f * k) * engine::kDeg2Rad;
-                Vec3 dir{std::cos(a), 0, std::sin(a)};
-                Vec3 side{-dir.z * 0.015f, 0, dir.x * 0.015f};
-                Vec3 tip = dir * (r * 0.85f);
-                auto crack = world(
-                    {{side.x, kLift * 6, side.z}, {tip.x, kLift * 6, tip.z}, {-side.x, kLift * 6, -side.z}});
-                ctx.Polygon(crack, Color(0.2f, 0.35f, 0.5f, 0.8f), 0.035f);
-            }
+        case PlatType::IceLock:
+            DrawIceLock(ctx, state, toWorld);
             break;
-        }
         default:
             break;
     }

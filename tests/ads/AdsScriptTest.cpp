@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
@@ -20,32 +20,17 @@ namespace fs = std::filesystem;
 
 using RunResult = testing_support::CommandResult;
 
-class AdsScript : public ::testing::Test {
+class AdsScript : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-ads-script-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    RunResult Run(const std::string& script, const std::string& extra) {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " +
-                          (dir / "data").string() + " " + extra + " --script " + file.string();
-        return testing_support::RunCommand(cmd);
-    }
+    RunResult Run(const std::string& script, const std::string& extra) { return RunScript(script, extra); }
     std::vector<nlohmann::json> Lines(const std::string& name) {
         std::vector<nlohmann::json> out;
-        std::ifstream in(dir / "data" / name);
+        std::ifstream in(DataDir() / name);
         std::string line;
         while (std::getline(in, line))
             if (!line.empty()) out.push_back(nlohmann::json::parse(line));
         return out;
     }
-    fs::path dir;
 };
 
 TEST_F(AdsScript, AppOpenAdOnTheFirstLoadIsClosedThroughItsButton) {

@@ -24,6 +24,7 @@
 #include "puzzle/levels/LevelControl.h"
 #include "puzzle/look/BoardLook.h"
 #include "shell/StageControl.h"
+#include "support/HeadlessRun.h"
 
 #include <set>
 
@@ -37,30 +38,17 @@ bool Near(engine::Rgba8 got, engine::Color want, int tolerance) {
            std::abs(got.b - w.b) <= tolerance;
 }
 
-class BoardShot : public ::testing::Test {
+class BoardShot : public testing_support::HeadlessRunTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-board-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::Prefs::ResetForTests();
-        hexstack::app::Options options;
-        options.headless = options.fast = true;
-        options.dataDir = dir.string();
+        HeadlessRunTest::SetUp();
+        hexstack::app::Options options = HostOptions();
         options.seed = 7;
-        hexstack::app::ApplyCommonOptions(options);
-        host = std::make_unique<hexstack::app::HeadlessHost>(options);
+        StartHost(options);
         host->RunSeconds(14);  // bootstrap, splash, loading: a first start goes into level 1
         level = LevelControl::Instance();
         ASSERT_TRUE(level && level->board) << "level 1 is on screen";
         ASSERT_TRUE(GameController::Instance());
-    }
-    void TearDown() override {
-        host.reset();
-        engine::Prefs::ResetForTests();
-        engine::Paths::SetPersistentDataPath("");
-        fs::remove_all(dir);
     }
     platform::OffscreenRenderer& Render() {
         std::string error;
@@ -81,8 +69,6 @@ class BoardShot : public ::testing::Test {
         return out;
     }
 
-    fs::path dir;
-    std::unique_ptr<hexstack::app::HeadlessHost> host;
     LevelControl* level = nullptr;
 };
 
@@ -243,19 +229,13 @@ TEST_F(BoardShot, TheNearerOfTwoTallStacksIsOnTopAtEveryAngle) {
 namespace {
 
 // Level 20 has every kind of closed cell: each is drawn in its own colours while it stays closed.
-TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("hexstack-closed-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::Prefs::ResetForTests();
+class ClosedCells : public testing_support::HeadlessRunTest {};
+
+TEST_F(ClosedCells, EachClosedTypeHasItsOwnLook) {
     GameData data;
     data.LevelIndex = 19;
-    ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
-                                           SaveFileFormat::Encode(data.ToJsonText()), false));
-    hexstack::app::Options options;
-    options.headless = options.fast = true;
-    options.dataDir = dir.string();
+    WriteSave(data);
+    hexstack::app::Options options = HostOptions();
     // The dealt stacks decide what stands in front of the looks sampled below: one seed, one picture.
     options.seed = 7;
     hexstack::app::ApplyCommonOptions(options);
@@ -340,9 +320,6 @@ TEST(ClosedCells, EachClosedTypeHasItsOwnLook) {
         EXPECT_EQ(seen.size(), 5u) << "level 20 has a score lock, an ad cell, a colour lock, wood and ice";
         EXPECT_EQ(colourLookSamples, 2) << "one colour lock: its ring and its icon";
     }
-    engine::Prefs::ResetForTests();
-    engine::Paths::SetPersistentDataPath("");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/MessageManager.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
+#include "support/HeadlessRun.h"
 #include "tutorial/UserIdleTimer.h"
 #include "ui/hud/GameplayUI.h"
 
@@ -24,40 +25,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Flow : public ::testing::Test {
+class Flow : public testing_support::HeadlessRunTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-flow-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        options.headless = true;
-        options.fast = true;
-        options.dataDir = dir.string();
-        engine::Prefs::ResetForTests();
+        HeadlessRunTest::SetUp();
+        options = HostOptions();
     }
-    void TearDown() override {
-        host.reset();
-        engine::Prefs::ResetForTests();
-        engine::Paths::SetPersistentDataPath("");
-        fs::remove_all(dir);
-    }
-    void Start() {
-        hexstack::app::ApplyCommonOptions(options);
-        host = std::make_unique<hexstack::app::HeadlessHost>(options);
-    }
+    // Starts the game with `options` as the test has set them.
+    void Start() { StartHost(options); }
     std::string Active() {
         auto* s = host->world().scenes().Active();
         return s ? s->name() : "";
     }
-    void WriteSave(const GameData& data) {
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
-                                               SaveFileFormat::Encode(data.ToJsonText()), false));
-    }
 
-    fs::path dir;
     hexstack::app::Options options;
-    std::unique_ptr<hexstack::app::HeadlessHost> host;
 };
 
 TEST_F(Flow, FirstStartGoesStraightIntoTheFirstLevelWithANewSave) {
@@ -66,7 +47,7 @@ TEST_F(Flow, FirstStartGoesStraightIntoTheFirstLevelWithANewSave) {
     EXPECT_EQ(Active(), "Splash");
     host->RunSeconds(10);
     EXPECT_EQ(Active(), "Game");
-    auto bytes = engine::Files::ReadAll((dir / "data.dat").string());
+    auto bytes = engine::Files::ReadAll((DataDir() / "data.dat").string());
     ASSERT_TRUE(bytes.has_value());
     auto text = SaveFileFormat::Decode(*bytes);
     ASSERT_TRUE(text.has_value());
@@ -99,7 +80,7 @@ TEST_F(Flow, PausingDuringALevelSavesItDurably) {
     EXPECT_EQ(engine::Log::Count("Save Data"), 1);
     // Saved by the shell after the store had already synced on the way out: still synced.
     EXPECT_FALSE(store->HasUnsyncedSave());
-    auto bytes = engine::Files::ReadAll((dir / "data.dat").string());
+    auto bytes = engine::Files::ReadAll((DataDir() / "data.dat").string());
     ASSERT_TRUE(bytes.has_value());
     auto saved = GameData::FromJsonText(SaveFileFormat::Decode(*bytes).value_or(""));
     ASSERT_TRUE(saved.has_value());

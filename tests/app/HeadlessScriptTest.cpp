@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
@@ -21,24 +21,7 @@ namespace fs = std::filesystem;
 
 using RunResult = testing_support::CommandResult;
 
-class HeadlessScript : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-headless-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    RunResult RunScript(const std::string& script) {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        return testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " +
-                                           (dir / "data").string() + " --script " + file.string());
-    }
-    fs::path dir;
-};
+class HeadlessScript : public testing_support::HeadlessRunTest {};
 
 TEST_F(HeadlessScript, Script_ExitCodesAndLineNumbers) {
     struct Case {
@@ -106,8 +89,7 @@ TEST_F(HeadlessScript, Script_TheShellSectionFollowsTheScreenStage) {
 }
 
 TEST_F(HeadlessScript, Script_MissingScriptFileIsAClearError) {
-    RunResult r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --script " +
-                                              (dir / "nope.txt").string());
+    RunResult r = RunBinary("--headless --script " + (dir / "nope.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("cannot read the script"), std::string::npos) << r.output;
 }

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
@@ -23,29 +23,17 @@ struct Outcome {
     std::string out;  // stdout and stderr
 };
 
-class NotificationsCommand : public ::testing::Test {
+class NotificationsCommand : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-noticmd-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Outcome Execute(const std::string& args) {
-        auto run = testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " " + args);
+        auto run = RunBinary(args);
         return Outcome{run.code, run.output};
     }
     Outcome Script(const std::string& text) {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << text;
-        return Execute("--headless --fast --data-dir " + (dir / "data").string() + " --script " +
-                       file.string());
+        auto run = RunScript(text);
+        return Outcome{run.code, run.output};
     }
-    Outcome List() { return Execute("notifications --data-dir " + (dir / "data").string()); }
-
-    fs::path dir;
+    Outcome List() { return Execute("notifications --data-dir " + DataDir().string()); }
 };
 
 }  // namespace

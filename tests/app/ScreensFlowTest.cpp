@@ -21,7 +21,7 @@
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"
 
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
@@ -29,26 +29,10 @@ namespace fs = std::filesystem;
 
 using RunResult = testing_support::CommandResult;
 
-class ScreensFlow : public ::testing::Test {
+class ScreensFlow : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-screens-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     RunResult Run(const std::string& script, const std::string& options = "") {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        std::string cmd = std::string(HEXSTACK_BINARY) + " --headless --fast --seed 7 --data-dir " +
-                          (dir / "data").string() + " " + options + " --script " + file.string();
-        return testing_support::RunCommand(cmd);
-    }
-    void WriteSave(const GameData& data) {
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / "data.dat").string(),
-                                               SaveFileFormat::Encode(data.ToJsonText()), false));
+        return RunScript(script, "--seed 7 " + options);
     }
     nlohmann::json Dump(const std::string& name) {
         std::ifstream in(dir / name);
@@ -93,8 +77,6 @@ class ScreensFlow : public ::testing::Test {
         data.lastUseHeartTime = engine::Clock::LocalNow().ToText();
         return data;
     }
-
-    fs::path dir;
 };
 
 // A text of a screen, compared as text even when it reads as a number ("\"5\"" in the script).

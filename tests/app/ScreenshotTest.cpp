@@ -25,6 +25,7 @@
 #include "shell/UIController.h"
 #include "ui/settings/SettingPopup.h"
 
+#include "support/HeadlessRun.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -38,31 +39,13 @@ int Brightness(engine::Rgba8 c) {
     return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
 }
 
-class Screenshot : public ::testing::Test {
+class Screenshot : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-shot-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        engine::Prefs::ResetForTests();
-    }
-    void TearDown() override {
-        host.reset();
-        engine::Prefs::ResetForTests();
-        engine::Paths::SetPersistentDataPath("");
-        fs::remove_all(dir);
-    }
     void StartAtHome() {
         GameData data;
         data.LevelIndex = 3;
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / "data.dat").string(),
-                                               SaveFileFormat::Encode(data.ToJsonText()), false));
-        hexstack::app::Options options;
-        options.headless = options.fast = true;
-        options.dataDir = (dir / "data").string();
-        hexstack::app::ApplyCommonOptions(options);
-        host = std::make_unique<hexstack::app::HeadlessHost>(options);
+        WriteSave(data);
+        StartHost();
         host->RunSeconds(14);
         auto* s = host->world().scenes().Active();
         ASSERT_TRUE(s && s->name() == "Home");
@@ -72,17 +55,11 @@ class Screenshot : public ::testing::Test {
         EXPECT_TRUE(host->platform().Render(host->world(), &error)) << error;
         return host->platform().renderer()->Pixel(x, y);
     }
-
-    fs::path dir;
-    std::unique_ptr<hexstack::app::HeadlessHost> host;
 };
 
 TEST_F(Screenshot, Command_WritesAPngOfTheScreenAtItsSize) {
     fs::path shot = dir / "shots" / "splash.png";  // the folder is made on the way
-    fs::path script = dir / "script.txt";
-    std::ofstream(script) << "wait 4\nscreenshot " << shot.string() << "\n";
-    RunResult r = RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --size 360x640 --data-dir " +
-                             (dir / "data").string() + " --script " + script.string());
+    RunResult r = RunScript("wait 4\nscreenshot " + shot.string() + "\n", "--size 360x640");
     ASSERT_EQ(r.code, 0) << r.output;
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(shot.string().c_str()),
                                                              SDL_FreeSurface);
@@ -106,10 +83,7 @@ TEST_F(Screenshot, Command_WritesAPngOfTheScreenAtItsSize) {
 }
 
 TEST_F(Screenshot, Command_NeedsAPath) {
-    fs::path script = dir / "script.txt";
-    std::ofstream(script) << "screenshot\n";
-    RunResult r = RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --data-dir " +
-                             (dir / "data").string() + " --script " + script.string());
+    RunResult r = RunScript("screenshot\n");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("usage: screenshot PATH"), std::string::npos) << r.output;
 }

@@ -13,36 +13,20 @@
 #include "engine/io/Files.h"
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class WeeklyQuestFlow : public ::testing::Test {
+class WeeklyQuestFlow : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-weekly-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    testing_support::CommandResult Run(const std::string& script) {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        return testing_support::RunCommand(std::string(HEXSTACK_BINARY) +
-                                           " --headless --fast --seed 7 --data-dir " +
-                                           (dir / "data").string() + " --script " + file.string());
-    }
+    testing_support::CommandResult Run(const std::string& script) { return RunScript(script, "--seed 7"); }
     nlohmann::json Dump(const std::string& name) {
         std::ifstream in(dir / name);
         return nlohmann::json::parse(in);
     }
     std::string DumpPath(const std::string& name) { return (dir / name).string(); }
-
-    fs::path dir;
 };
 
 TEST_F(WeeklyQuestFlow, OpeningLevelShowsTheSetAndTheBackKeyLeadsBackToPlay) {

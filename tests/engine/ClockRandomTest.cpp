@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Log.h"
 #include "engine/time/Clock.h"
+#include "support/ScopedEnv.h"
 
 using namespace engine;
 
@@ -24,26 +25,6 @@ struct SourceGuard {
     }
 };
 
-// Runs with the process time zone set to `tz`, restoring the previous one afterwards.
-class ScopedTimeZone {
-  public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
-
 DateTime RealUtcNow() {
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
@@ -52,7 +33,7 @@ DateTime RealUtcNow() {
 
 }  // namespace
 
-TEST(Clock_Fake, ReplacesTheSystemClockUntilReset) {
+TEST(Clock, Fake_ReplacesTheSystemClockUntilReset) {
     SourceGuard guard;
     auto fake = std::make_shared<FakeClock>(DateTime(2026, 12, 22, 21, 5, 9), TimeSpan(2, 0, 0));
     Clock::SetSource(fake);
@@ -98,7 +79,7 @@ TEST(Clock_System, ElapsedNeverRunsBackward) {
     }
 }
 
-TEST(Clock_System, LocalTimeFollowsTheTimeZone) {
+TEST(Clock, System_LocalTimeFollowsTheTimeZone) {
     SourceGuard guard;
     Clock::ResetToSystem();
     // POSIX zone strings carry their own rules, so no zone database is needed.
@@ -113,7 +94,8 @@ TEST(Clock_System, LocalTimeFollowsTheTimeZone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tz);
-        ScopedTimeZone zone(c.tz);
+        // The process time zone set to the case's, and the previous one back afterwards.
+        testing_support::ScopedEnv zone("TZ", c.tz, ::tzset);
         EXPECT_EQ(Clock::UtcOffset(), c.offset);
         TimeSpan seen = Clock::LocalNow() - Clock::UtcNow();
         EXPECT_LT((seen - c.offset).Duration(), TimeSpan(0, 0, 5));
@@ -121,7 +103,7 @@ TEST(Clock_System, LocalTimeFollowsTheTimeZone) {
     }
 }
 
-TEST(Random_Generator, SeedFixesTheSequenceOnEveryPlatform) {
+TEST(Random, Generator_SeedFixesTheSequenceOnEveryPlatform) {
     // xoshiro256** as published, its state filled by splitmix64 from seed 0. A change here changes
     // every recorded replay.
     Xoshiro256 gen(0);
@@ -156,7 +138,7 @@ TEST(Random_Generator, SeedFixesTheSequenceOnEveryPlatform) {
     EXPECT_EQ(Random::Range(0, 100), a);
 }
 
-TEST(Random_Generator, DrawsStayInRangeAndAreUniform) {
+TEST(Random, Generator_DrawsStayInRangeAndAreUniform) {
     SourceGuard guard;
     Random::ResetSource();
     Random::Seed(99);
@@ -211,7 +193,7 @@ TEST(Random_Generator, DrawsStayInRangeAndAreUniform) {
     EXPECT_GT(maxV, 0.99f);
 }
 
-TEST(Random_Scripted, ReturnsQueuedValuesThenFallsBackToItsSeed) {
+TEST(Random, Scripted_ReturnsQueuedValuesThenFallsBackToItsSeed) {
     SourceGuard guard;
     auto scripted = std::make_shared<ScriptedRandom>(42);
     Random::SetSource(scripted);

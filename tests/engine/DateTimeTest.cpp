@@ -14,7 +14,7 @@ constexpr int64_t kTicksPerSecond = TimeSpan::TicksPerSecond;
 constexpr int64_t kTicksPerDay = TimeSpan::TicksPerDay;
 }  // namespace
 
-TEST(DateTime_TimeSpan, ComponentsTruncateTowardZeroForBothSigns) {
+TEST(DateTime, TimeSpan_ComponentsTruncateTowardZeroForBothSigns) {
     struct Case {
         const char* name;
         TimeSpan span;
@@ -43,7 +43,7 @@ TEST(DateTime_TimeSpan, ComponentsTruncateTowardZeroForBothSigns) {
     }
 }
 
-TEST(DateTime_TimeSpan, FromUnitsTruncatesToTicksAndSaturates) {
+TEST(DateTime, TimeSpan_FromUnitsTruncatesToTicksAndSaturates) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
@@ -73,7 +73,7 @@ TEST(DateTime_TimeSpan, FromUnitsTruncatesToTicksAndSaturates) {
     }
 }
 
-TEST(DateTime_TimeSpan, TotalsArithmeticAndText) {
+TEST(DateTime, TimeSpan_TotalsArithmeticAndText) {
     TimeSpan span = TimeSpan(1, 12, 0, 0);  // 1.5 days
     EXPECT_DOUBLE_EQ(span.TotalDays(), 1.5);
     EXPECT_DOUBLE_EQ(span.TotalHours(), 36.0);
@@ -109,7 +109,7 @@ TEST(DateTime_TimeSpan, TotalsArithmeticAndText) {
     for (const auto& t : texts) EXPECT_EQ(t.span.ToText(), t.text);
 }
 
-TEST(DateTime_Calendar, KnownDatesHaveKnownTicksAndComponents) {
+TEST(DateTime, Calendar_KnownDatesHaveKnownTicksAndComponents) {
     // Tick values as .NET reports them.
     struct Case {
         int y, mo, d, h, mi, s;
@@ -147,7 +147,7 @@ TEST(DateTime_Calendar, KnownDatesHaveKnownTicksAndComponents) {
     EXPECT_EQ(max.ToIso8601(), "9999-12-31T23:59:59.9999999");
 }
 
-TEST(DateTime_Calendar, EveryDayFromYearOneToNineThousandNineHundredNinetyNine) {
+TEST(DateTime, Calendar_EveryDayFromYearOneToNineThousandNineHundredNinetyNine) {
     // Walks the calendar one day at a time with nothing but DaysInMonth, so any slip in the cycle
     // arithmetic (century years, the end of a 400-year cycle) shows up as a mismatch.
     int64_t dayNumber = 0;
@@ -173,7 +173,7 @@ TEST(DateTime_Calendar, EveryDayFromYearOneToNineThousandNineHundredNinetyNine) 
     EXPECT_EQ(dayNumber * kTicksPerDay - 1, DateTime::MaxValue().Ticks());
 }
 
-TEST(DateTime_Calendar, MakeRejectsAndConstructorClampsInvalidComponents) {
+TEST(DateTime, Calendar_MakeRejectsAndConstructorClampsInvalidComponents) {
     struct Case {
         int y, mo, d, h, mi, s, ms;
         bool valid;
@@ -203,7 +203,7 @@ TEST(DateTime_Calendar, MakeRejectsAndConstructorClampsInvalidComponents) {
     EXPECT_EQ(DateTime::DaysInMonth(2024, 13), 0);
 }
 
-TEST(DateTime_Arithmetic, AddingUnitsMonthsAndYears) {
+TEST(DateTime, Arithmetic_AddingUnitsMonthsAndYears) {
     const DateTime noon = DateTime(2024, 1, 31, 12, 30, 15, 250);
     struct Case {
         const char* name;
@@ -250,7 +250,7 @@ TEST(DateTime_Arithmetic, AddingUnitsMonthsAndYears) {
     EXPECT_LT(DateTime(2024, 1, 1), DateTime(2024, 1, 1, 0, 0, 0, 1));
 }
 
-TEST(DateTime_Text, TextRoundTripsToTheSecond) {
+TEST(DateTime, Text_TextRoundTripsToTheSecond) {
     const DateTime samples[] = {
         DateTime(2026, 12, 22, 21, 5, 9),
         DateTime::MinValue(),
@@ -271,7 +271,7 @@ TEST(DateTime_Text, TextRoundTripsToTheSecond) {
     EXPECT_EQ(DateTime(2024, 1, 1).AddTicks(kTicksPerMs).Millisecond(), 1);
 }
 
-TEST(DateTime_Text, ParseRejectsAnythingButTheStoredForm) {
+TEST(DateTime, Text_ParseRejectsAnythingButTheStoredForm) {
     const char* rejected[] = {
         "",
         "   ",

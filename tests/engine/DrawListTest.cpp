@@ -21,7 +21,7 @@ void ExpectWellFormed(const DrawList& list, const char* name) {
     for (uint32_t i : list.indices()) EXPECT_LT(i, list.vertices().size()) << name;
 }
 
-TEST(DrawList_Commands, MergeWhenTextureAndClipMatchAndNestedClipsIntersect) {
+TEST(DrawList, Commands_MergeWhenTextureAndClipMatchAndNestedClipsIntersect) {
     const Rect r{0, 0, 10, 10};
     struct Expect {
         TextureId texture;
@@ -114,7 +114,7 @@ TEST(DrawList_Commands, MergeWhenTextureAndClipMatchAndNestedClipsIntersect) {
     }
 }
 
-TEST(DrawList_Shapes, CoverTheAreaOfTheShapesTheyName) {
+TEST(DrawList, Shapes_CoverTheAreaOfTheShapesTheyName) {
     struct Case {
         const char* name;
         std::function<void(DrawList&)> draw;
@@ -151,7 +151,7 @@ TEST(DrawList_Shapes, CoverTheAreaOfTheShapesTheyName) {
     }
 }
 
-TEST(DrawList_State, TransformMovesVerticesAndAlphaScalesTheirColour) {
+TEST(DrawList, State_TransformMovesVerticesAndAlphaScalesTheirColour) {
     DrawList list;
     list.SetTransform(Affine2D::Translate({10, 20}) * Affine2D::Scale({2, 3}));
     list.SetAlpha(0.5f);
@@ -173,7 +173,7 @@ TEST(DrawList_State, TransformMovesVerticesAndAlphaScalesTheirColour) {
     EXPECT_EQ(list.alpha(), 1.0f);
 }
 
-TEST(DrawList_Affine, InverseUndoesAndRotationTurnsCounterClockwiseInYUp) {
+TEST(DrawList, Affine_InverseUndoesAndRotationTurnsCounterClockwiseInYUp) {
     Affine2D m = Affine2D::Translate({5, -3}) * Affine2D::Rotate(30) * Affine2D::Scale({2, 0.5f});
     auto inv = m.Inverse();
     ASSERT_TRUE(inv.has_value());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <bit>
@@ -28,27 +29,7 @@ void WriteRaw(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(Files::WriteAtomic(path, bytes, false));
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 // Prefs on a temporary data folder, with the clock fixed for the names of kept bad files.
 class PrefsTest : public ::testing::Test {
@@ -73,7 +54,7 @@ class PrefsTest : public ::testing::Test {
 
 // --- Files ---------------------------------------------------------------------------------------
 
-TEST(Files_WriteAtomic, ReplacesContentExactlyAndLeavesNoTemporaryFile) {
+TEST(Files, WriteAtomic_ReplacesContentExactlyAndLeavesNoTemporaryFile) {
     TempDir dir;
     const std::string file = dir / "data.dat";
     const std::string binary("\0\x01\xff\r\n tail", 10);
@@ -94,7 +75,7 @@ TEST(Files_WriteAtomic, ReplacesContentExactlyAndLeavesNoTemporaryFile) {
     EXPECT_EQ(Files::ReadAll(file), "");
 }
 
-TEST(Files_WriteAtomic, FailureKeepsThePreviousFileAndSaysWhy) {
+TEST(Files, WriteAtomic_FailureKeepsThePreviousFileAndSaysWhy) {
     struct Case {
         const char* name;
         void (*breakIt)(const TempDir&);
@@ -130,7 +111,7 @@ TEST(Files_WriteAtomic, FailureKeepsThePreviousFileAndSaysWhy) {
     }
 }
 
-TEST(Files_Basics, FolderAndFileOperationsReportWhatHappened) {
+TEST(Files, Basics_FolderAndFileOperationsReportWhatHappened) {
     TempDir dir;
     std::string error;
     EXPECT_FALSE(Files::ReadAll(dir / "nope", &error).has_value());
@@ -174,7 +155,7 @@ TEST(Files_Basics, FolderAndFileOperationsReportWhatHappened) {
 
 // --- Paths ---------------------------------------------------------------------------------------
 
-TEST(Paths_Data, ChosenFolderElseXdgElseHomeAndCreatedOnDemand) {
+TEST(Paths, Data_ChosenFolderElseXdgElseHomeAndCreatedOnDemand) {
     TempDir dir;
     ScopedEnv home("HOME", (dir / "home").c_str());
     struct Case {

@@ -44,7 +44,7 @@ std::string Ascii(const TextLayout& l, const TextLine& line) {
     return s;
 }
 
-TEST(Font_Utf8, DecodesValidSequencesAndReplacesBrokenOnes) {
+TEST(Font, Utf8_DecodesValidSequencesAndReplacesBrokenOnes) {
     struct Case {
         const char* name;
         std::string text;
@@ -62,7 +62,7 @@ TEST(Font_Utf8, DecodesValidSequencesAndReplacesBrokenOnes) {
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.expected) << c.name;
 }
 
-TEST(Font_Layout, WrapsAtSpacesBreaksLongWordsAndKeepsNewlines) {
+TEST(Font, Layout_WrapsAtSpacesBreaksLongWordsAndKeepsNewlines) {
     // Without a rasterizer: 'a' is 5.5 px and a space 3 px at size 10.
     ASSERT_FALSE(Fonts::HasRasterizer());
     struct Case {

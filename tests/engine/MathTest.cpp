@@ -4,7 +4,7 @@
 
 using namespace engine;
 
-TEST(Math_Quat, EulerRoundTripsThroughRotation) {
+TEST(Quat, EulerRoundTripsThroughRotation) {
     struct Case {
         Vec3 euler;
     } cases[] = {{{0, 90, 0}}, {{30, 0, 0}}, {{0, 0, 45}}, {{20, 300, 10}}, {{0, 359, 0}}};
@@ -21,7 +21,7 @@ TEST(Math_Quat, EulerRoundTripsThroughRotation) {
     }
 }
 
-TEST(Math_Mat4, InverseUndoesTRS) {
+TEST(Mat4, InverseUndoesTRS) {
     Mat4 m = Mat4::TRS({1, 2, 3}, Quat::Euler(10, 50, 0), {2, 1, 0.5f});
     Vec3 p{4, -1, 2};
     Vec3 back = m.Inverse().TransformPoint(m.TransformPoint(p));

@@ -14,7 +14,7 @@ using namespace level_tests;
 
 namespace {
 
-TEST(levelsConfigLoader, GameConfigReadsItsKeysAndZeroForAnythingElse) {
+TEST(ConfigLoader, GameConfigReadsItsKeysAndZeroForAnythingElse) {
     const struct {
         const char* text;
         GameConfig expected;
@@ -39,7 +39,7 @@ TEST(levelsConfigLoader, GameConfigReadsItsKeysAndZeroForAnythingElse) {
     }
 }
 
-TEST(levelsConfigLoader, ColumnRatioReadsItsKeysAndZeroForAnythingElse) {
+TEST(ConfigLoader, ColumnRatioReadsItsKeysAndZeroForAnythingElse) {
     std::vector<std::string> warnings;
     EXPECT_EQ(ConfigLoader::ParseColumnRatio(R"({"progressToApply": 5, "col1": 1, "col3": 2})", &warnings),
               (ColumnRatio{5, 1, 0, 2}));
@@ -48,7 +48,7 @@ TEST(levelsConfigLoader, ColumnRatioReadsItsKeysAndZeroForAnythingElse) {
     EXPECT_EQ(warnings.size(), 1u);
 }
 
-TEST(levelsConfigLoader, LoadsThePackagedFilesAndZerosWhenTheyAreMissing) {
+TEST(ConfigLoader, LoadsThePackagedFilesAndZerosWhenTheyAreMissing) {
     {
         ContentPathGuard content(kContent);
         GameConfig c = ConfigLoader::LoadGameConfig();
@@ -66,7 +66,7 @@ TEST(levelsConfigLoader, LoadsThePackagedFilesAndZerosWhenTheyAreMissing) {
     EXPECT_EQ(engine::Log::Count("no resource \"Json/GameConfig\"", engine::LogLevel::Warning), 1);
 }
 
-TEST(levelsColorData, HexColoursParseExactly) {
+TEST(ColorData, HexColoursParseExactly) {
     const struct {
         const char* text;
         bool ok;
@@ -105,7 +105,7 @@ std::array<double, 3> ToLab(engine::Color color, const Mat3& vision) {
     return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
 }
 
-TEST(levelsColorData, PackagedPaletteStaysDistinguishableWithColourBlindness) {
+TEST(ColorData, PackagedPaletteStaysDistinguishableWithColourBlindness) {
     ContentPathGuard content(kContent);
     std::string error;
     auto colors = LoadColorDatas(&error);
@@ -149,7 +149,7 @@ TEST(levelsColorData, PackagedPaletteStaysDistinguishableWithColourBlindness) {
     }
 }
 
-TEST(levelsPostGameOrder, EasyFirstLevelOrderAmongEqualsUnknownTextsCountAsEasy) {
+TEST(PostGameOrder, EasyFirstLevelOrderAmongEqualsUnknownTextsCountAsEasy) {
     // 42 says "hard" (wrong case), 44 has no description, 48's difficulty is not a text.
     ContentPathGuard content(kFixtures + "/post-game");
     std::vector<LevelPostEntry> order = LoadPostGameOrder();

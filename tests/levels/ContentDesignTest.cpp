@@ -14,7 +14,7 @@ using namespace level_tests;
 
 namespace {
 
-class levelsPackagedContent : public ::testing::Test {
+class PackagedContent : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ContentPathGuard content(kContent);
@@ -39,7 +39,7 @@ class levelsPackagedContent : public ::testing::Test {
     static inline std::vector<LevelResource> levels;
 };
 
-TEST_F(levelsPackagedContent, Level1HandTutorialCellIsAnOpenEmptyInnerCellBesideTheFirstStacksColour) {
+TEST_F(PackagedContent, Level1HandTutorialCellIsAnOpenEmptyInnerCellBesideTheFirstStacksColour) {
     const LevelResource& l = Level(1);
     ASSERT_GT(l.board.cells.size(), 7u);
     const LevelCell& seven = l.board.cells[7];
@@ -60,7 +60,7 @@ TEST_F(levelsPackagedContent, Level1HandTutorialCellIsAnOpenEmptyInnerCellBeside
     EXPECT_GE(best + static_cast<int>(ids.size()), 10);
 }
 
-TEST_F(levelsPackagedContent, SwapLessonCells6And12BothHoldStacksOnOpenCells) {
+TEST_F(PackagedContent, SwapLessonCells6And12BothHoldStacksOnOpenCells) {
     const LevelResource& l = Level(8);
     ASSERT_GT(l.board.cells.size(), 12u);
     for (int id : {6, 12}) {
@@ -70,7 +70,7 @@ TEST_F(levelsPackagedContent, SwapLessonCells6And12BothHoldStacksOnOpenCells) {
     }
 }
 
-TEST_F(levelsPackagedContent, HammerLessonStartsWithATangledStackFirstInBoardOrder) {
+TEST_F(PackagedContent, HammerLessonStartsWithATangledStackFirstInBoardOrder) {
     for (const LevelCell& c : Level(5).board.cells) {
         if (c.pieces.empty()) continue;
         std::vector<int> ids = c.Slots();
@@ -80,7 +80,7 @@ TEST_F(levelsPackagedContent, HammerLessonStartsWithATangledStackFirstInBoardOrd
     FAIL() << "no pre-placed stack";
 }
 
-TEST_F(levelsPackagedContent, EachObstacleArrivesAloneOnItsOwnLevelAndReturnsLater) {
+TEST_F(PackagedContent, EachObstacleArrivesAloneOnItsOwnLevelAndReturnsLater) {
     const struct {
         PlatType type;
         int introducedOn;
@@ -106,7 +106,7 @@ TEST_F(levelsPackagedContent, EachObstacleArrivesAloneOnItsOwnLevelAndReturnsLat
     }
 }
 
-TEST_F(levelsPackagedContent, BoardsAndColoursGrowFromSmallAndThreeToLargeAndEight) {
+TEST_F(PackagedContent, BoardsAndColoursGrowFromSmallAndThreeToLargeAndEight) {
     EXPECT_EQ(ColorsAt(Level(1), 0).size(), 3u);
     EXPECT_LE(Level(1).board.cells.size(), 16u);
     std::size_t largest = 0;
@@ -136,7 +136,7 @@ TEST_F(levelsPackagedContent, BoardsAndColoursGrowFromSmallAndThreeToLargeAndEig
     EXPECT_GE(previousCells, 1.5 * firstCells);
 }
 
-TEST_F(levelsPackagedContent, TheRerollsColoursAreOfferedFromTheStartOnceItIsTaught) {
+TEST_F(PackagedContent, TheRerollsColoursAreOfferedFromTheStartOnceItIsTaught) {
     ContentPathGuard content(kContent);
     const int rerollColors = ConfigLoader::LoadGameConfig().GameMaxColor;
     ASSERT_GT(rerollColors, 0);
@@ -147,7 +147,7 @@ TEST_F(levelsPackagedContent, TheRerollsColoursAreOfferedFromTheStartOnceItIsTau
     }
 }
 
-TEST_F(levelsPackagedContent, TargetsMixAndEveryLevelHasOneScoreTarget) {
+TEST_F(PackagedContent, TargetsMixAndEveryLevelHasOneScoreTarget) {
     std::map<LevelTarget, int> kinds;
     for (int n = 1; n <= 50; ++n) {
         int scores = 0;
@@ -165,7 +165,7 @@ TEST_F(levelsPackagedContent, TargetsMixAndEveryLevelHasOneScoreTarget) {
     for (int n = 1; n <= 3; ++n) EXPECT_GE(Level(n).levelInformation.controlledGenPieces.size(), 3u) << n;
 }
 
-TEST_F(levelsPackagedContent, DifficultyTagsMakeASawtoothAndMixThePostGameRing) {
+TEST_F(PackagedContent, DifficultyTagsMakeASawtoothAndMixThePostGameRing) {
     std::set<LevelDifficulty> ring;
     for (int n = 40; n <= 49; ++n) ring.insert(Level(n).levelInformation.levelDifficulty);
     EXPECT_EQ(ring.size(), 3u);
@@ -192,7 +192,7 @@ TEST_F(levelsPackagedContent, DifficultyTagsMakeASawtoothAndMixThePostGameRing) 
         EXPECT_EQ(e.difficulty, Level(e.index).levelInformation.levelDifficulty);
 }
 
-TEST_F(levelsPackagedContent, EveryLevelStartsWithRoomToPlay) {
+TEST_F(PackagedContent, EveryLevelStartsWithRoomToPlay) {
     for (int n = 1; n <= 50; ++n) EXPECT_GE(OpenCells(Level(n)), 12) << "Level " << n;
 }
 

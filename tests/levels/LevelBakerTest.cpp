@@ -24,7 +24,7 @@ std::optional<LevelResource> Bake(const std::string& text) {
     return level;
 }
 
-TEST(levelsBaker, GridBecomesCellsInBoardOrderWithAxialCoordinatesPositionsAndNeighbours) {
+TEST(LevelBaker, GridBecomesCellsInBoardOrderWithAxialCoordinatesPositionsAndNeighbours) {
     auto level = Bake(kHexagon7);
     ASSERT_TRUE(level);
     const float h = 0.866f;  // one row step
@@ -64,7 +64,7 @@ TEST(levelsBaker, GridBecomesCellsInBoardOrderWithAxialCoordinatesPositionsAndNe
     EXPECT_EQ(level->levelInformation.maxcolorStart, 3);
 }
 
-TEST(levelsBaker, OddRowsSitHalfACellEast) {
+TEST(LevelBaker, OddRowsSitHalfACellEast) {
     auto level = Bake(R"({"size": {"x": 2, "y": 2}, "levelDifficulty": "Easy"})");
     ASSERT_TRUE(level);
     const auto& c = level->board.cells;
@@ -76,7 +76,7 @@ TEST(levelsBaker, OddRowsSitHalfACellEast) {
     EXPECT_EQ(c[1].neighbors, (std::vector<int>{0, 2, 3}));
 }
 
-TEST(levelsBaker, SizeOfMapFollowsTheBoardAsItTurns) {
+TEST(LevelBaker, SizeOfMapFollowsTheBoardAsItTurns) {
     // Two rows of three: wide at rest, narrower and deeper turned by 60 degrees. Worked by hand
     // from the cell centres turned about +y.
     auto level = Bake(R"({"size": {"x": 3, "y": 2}, "levelDifficulty": "Easy"})");
@@ -91,7 +91,7 @@ TEST(levelsBaker, SizeOfMapFollowsTheBoardAsItTurns) {
     EXPECT_NEAR(s[2].y, 1.732 + 1.1548, 1e-3);
 }
 
-TEST(levelsBaker, SpecialTilesSetTypeLockColourAndPieces) {
+TEST(LevelBaker, SpecialTilesSetTypeLockColourAndPieces) {
     auto level = Bake(R"({
       "size": {"x": 4, "y": 1},
       "specialTile": [
@@ -117,7 +117,7 @@ TEST(levelsBaker, SpecialTilesSetTypeLockColourAndPieces) {
     EXPECT_EQ(c[3].lockNumber, 2);
 }
 
-TEST(levelsBaker, RefusesDescriptionsItCannotBakeAndSaysWhy) {
+TEST(LevelBaker, RefusesDescriptionsItCannotBakeAndSaysWhy) {
     const struct {
         const char* text;
         const char* reason;
@@ -155,7 +155,7 @@ TEST(levelsBaker, RefusesDescriptionsItCannotBakeAndSaysWhy) {
     }
 }
 
-TEST(levelsBaker, LevelFileNamesAreLevelSpaceNumber) {
+TEST(LevelBaker, LevelFileNamesAreLevelSpaceNumber) {
     TempDir dir;
     for (const char* name : {"Level 1.json", "Level 12.json", "Level 3.json", "Level 01.json", "Level 4.txt",
                              "level 5.json", "Level .json", "Level 6a.json", "Level  7.json", "README.md"})
@@ -164,7 +164,7 @@ TEST(levelsBaker, LevelFileNamesAreLevelSpaceNumber) {
     EXPECT_EQ(ListLevelNumbers(dir.str()), (std::vector<int>{1, 3, 12}));
 }
 
-TEST(levelsBaker, BakeAllWritesEveryResourceAndReportsWhatItCannotBake) {
+TEST(LevelBaker, BakeAllWritesEveryResourceAndReportsWhatItCannotBake) {
     TempDir dir;
     CopyTree(kFixtures + "/levels-small/Data", dir.path() / "Data");
     BakeAllResult first = BakeAllLevels(dir.str());
@@ -196,7 +196,7 @@ TEST(levelsBaker, BakeAllWritesEveryResourceAndReportsWhatItCannotBake) {
 }
 
 // The committed resources are build products of the committed descriptions; this keeps them equal.
-TEST(levelsBaker, CommittedResourcesMatchAFreshBakeOfTheirDescriptions) {
+TEST(LevelBaker, CommittedResourcesMatchAFreshBakeOfTheirDescriptions) {
     for (const std::string& root : {kContent, kFixtures + "/levels-small", kFixtures + "/level-record"}) {
         SCOPED_TRACE(root);
         const fs::path descriptions = fs::path(root) / "Data/AllData";

@@ -49,20 +49,20 @@ RunResult RunBinary(const std::string& args) {
     return r;
 }
 
-TEST(levelsCheck, EveryPackagedLevelIsClean) {
+TEST(LevelCheck, EveryPackagedLevelIsClean) {
     ContentPathGuard content(kContent);
     std::vector<LevelFault> faults = CheckLevels();
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
-TEST(levelsCheck, TheSmallFixtureIsClean) {
+TEST(LevelCheck, TheSmallFixtureIsClean) {
     BrokenContent content("");
     ContentPathGuard guard(content.str());
     std::vector<LevelFault> faults = CheckLevels();
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
-TEST(levelsCheck, EachBrokenFixtureIsReportedWithItsLevelAndFault) {
+TEST(LevelCheck, EachBrokenFixtureIsReportedWithItsLevelAndFault) {
     const struct {
         const char* fixture;
         const char* level;
@@ -108,7 +108,7 @@ TEST(levelsCheck, EachBrokenFixtureIsReportedWithItsLevelAndFault) {
 // Rules that need a specific value, shown on a baked copy of the fixture's level 2 (11 cells:
 // a score lock of 30 on cell 0, "2 2 1" on cell 5, a yellow colour lock on cell 10; targets Score
 // 60, collect 10 of colour 2, open 1 lock; colours 0..3).
-TEST(levelsCheck, LevelRulesNameWhatIsWrong) {
+TEST(LevelCheck, LevelRulesNameWhatIsWrong) {
     std::string error;
     auto base = ParseLevelResource(ReadFile(kFixtures + "/levels-small/Level/Level 2.json"), &error);
     ASSERT_TRUE(base) << error;
@@ -222,7 +222,7 @@ TEST(levelsCheck, LevelRulesNameWhatIsWrong) {
     }
 }
 
-TEST(levelsCheck, ConfigurationFaultsNameTheirResource) {
+TEST(LevelCheck, ConfigurationFaultsNameTheirResource) {
     const struct {
         const char* file;
         const char* text;
@@ -257,7 +257,7 @@ TEST(levelsCheck, ConfigurationFaultsNameTheirResource) {
     }
 }
 
-TEST(levelsCheck, TheCommandExitsZeroWhenCleanOneWhenFaultyTwoOnBadUsage) {
+TEST(LevelCheck, TheCommandExitsZeroWhenCleanOneWhenFaultyTwoOnBadUsage) {
     RunResult clean = RunBinary("levels --check");
     EXPECT_EQ(clean.exitCode, 0) << clean.out;
     EXPECT_EQ(clean.out, "levels: all clean\n");

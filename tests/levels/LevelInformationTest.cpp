@@ -27,7 +27,7 @@ LevelInformation FullRecord() {
     return info;
 }
 
-TEST(levelsDifficulty, ParsesTheThreeTextsExactlyAndAnythingElseAsEasy) {
+TEST(LevelDifficulty, ParsesTheThreeTextsExactlyAndAnythingElseAsEasy) {
     const struct {
         const char* text;
         LevelDifficulty expected;
@@ -49,7 +49,7 @@ TEST(levelsDifficulty, ParsesTheThreeTextsExactlyAndAnythingElseAsEasy) {
     }
 }
 
-TEST(levelsPieceIds, AcceptOnlySingleSpaceSeparatedIntegers) {
+TEST(PieceIds, AcceptOnlySingleSpaceSeparatedIntegers) {
     const struct {
         const char* text;
         bool ok;
@@ -71,7 +71,7 @@ TEST(levelsPieceIds, AcceptOnlySingleSpaceSeparatedIntegers) {
     }
 }
 
-TEST(levelsInformation, LookupsTakeTheFirstEntryTheScoreHasReached) {
+TEST(LevelInformation, LookupsTakeTheFirstEntryTheScoreHasReached) {
     LevelInformation info = FullRecord();  // columns from 90 then 0; matches from 120 then 0
     const struct {
         int score;
@@ -93,7 +93,7 @@ TEST(levelsInformation, LookupsTakeTheFirstEntryTheScoreHasReached) {
     }
 }
 
-TEST(levelsInformation, LookupsBelowEveryThresholdFindNothing) {
+TEST(LevelInformation, LookupsBelowEveryThresholdFindNothing) {
     LevelInformation info;
     info.columnRatios = {{10, 1, 0, 0}};
     info.matchRatios = {{50, 10}};
@@ -109,7 +109,7 @@ TEST(levelsInformation, LookupsBelowEveryThresholdFindNothing) {
     EXPECT_EQ(info.GetColumnRatioInProgress(80)->col1, 1);
 }
 
-TEST(levelsInformation, GoalScoreIsTheFirstScoreTargetsGoal) {
+TEST(LevelInformation, GoalScoreIsTheFirstScoreTargetsGoal) {
     const struct {
         std::vector<WinCondition> targets;
         int goal;
@@ -127,7 +127,7 @@ TEST(levelsInformation, GoalScoreIsTheFirstScoreTargetsGoal) {
     }
 }
 
-TEST(levelsInformation, ControlledStacksAreTakenByIndexAndRemovedOnlyWhenPresent) {
+TEST(LevelInformation, ControlledStacksAreTakenByIndexAndRemovedOnlyWhenPresent) {
     LevelInformation info;
     info.controlledGenPieces = {"0 0", "1 1 1", "2"};
     EXPECT_EQ(info.GetControlledGenPieces(1), "1 1 1");
@@ -156,7 +156,7 @@ void ExpectRoundTrip(const LevelInformation& info) {
     EXPECT_EQ(Json::parse(j.dump()).template get<LevelInformation>(), info);
 }
 
-TEST(levelsInformation, JsonRoundTripKeepsEveryField) {
+TEST(LevelInformation, JsonRoundTripKeepsEveryField) {
     LevelInformation empty;
     LevelInformation full = FullRecord();
     LevelInformation negative = full;
@@ -169,7 +169,7 @@ TEST(levelsInformation, JsonRoundTripKeepsEveryField) {
     }
 }
 
-TEST(levelsInformation, WritesFieldsInRecordOrder) {
+TEST(LevelInformation, WritesFieldsInRecordOrder) {
     nlohmann::ordered_json j = FullRecord();
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
@@ -180,7 +180,7 @@ TEST(levelsInformation, WritesFieldsInRecordOrder) {
     EXPECT_EQ(j["condition"][0].dump(), R"({"target":1,"goalScore":25,"additionalRequirement":3})");
 }
 
-TEST(levelsInformation, AbsentKeysKeepTheDefaults) {
+TEST(LevelInformation, AbsentKeysKeepTheDefaults) {
     auto info = nlohmann::json::parse(
                     R"({"condition": [{"target": 0, "goalScore": 50, "additionalRequirement": -1}]})")
                     .get<LevelInformation>();
@@ -190,7 +190,7 @@ TEST(levelsInformation, AbsentKeysKeepTheDefaults) {
     EXPECT_EQ(info.DesignedGoalScore(), 50);
 }
 
-TEST(levelsInformation, AWrongValueIsReportedWithItsKey) {
+TEST(LevelInformation, AWrongValueIsReportedWithItsKey) {
     const struct {
         const char* json;
         const char* key;

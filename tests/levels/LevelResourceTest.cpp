@@ -11,7 +11,7 @@ using namespace level_tests;
 
 namespace {
 
-TEST(levelsResource, Level7LoadsLevel7sRecord) {
+TEST(LevelResource, Level7LoadsLevel7sRecord) {
     // A fixture whose every field is distinct, so a loader reading the wrong field or file fails.
     ContentPathGuard content(kFixtures + "/level-record");
     std::string error;
@@ -45,7 +45,7 @@ TEST(levelsResource, Level7LoadsLevel7sRecord) {
     EXPECT_FALSE(LoadLevelResource(6));
 }
 
-TEST(levelsResource, PackagedLevel7MatchesItsDescription) {
+TEST(LevelResource, PackagedLevel7MatchesItsDescription) {
     ContentPathGuard content(kContent);
     auto level = LoadLevelResource(7);
     ASSERT_TRUE(level);
@@ -67,7 +67,7 @@ TEST(levelsResource, PackagedLevel7MatchesItsDescription) {
     EXPECT_EQ(static_cast<int>(level->board.cells.size()), cells);
 }
 
-TEST(levelsResource, EveryPackagedLevelReadsBackToTheSameBytes) {
+TEST(LevelResource, EveryPackagedLevelReadsBackToTheSameBytes) {
     ContentPathGuard content(kContent);
     int levels = 0;
     for (int n = 1; engine::Resources::Exists(LevelResourcePath(n)); ++n, ++levels) {
@@ -86,7 +86,7 @@ TEST(levelsResource, EveryPackagedLevelReadsBackToTheSameBytes) {
     EXPECT_EQ(levels, 50);
 }
 
-TEST(levelsResource, ABrokenResourceIsRefusedWithItsReason) {
+TEST(LevelResource, ABrokenResourceIsRefusedWithItsReason) {
     const struct {
         const char* text;
         const char* reason;
@@ -116,7 +116,7 @@ TEST(levelsResource, ABrokenResourceIsRefusedWithItsReason) {
     EXPECT_EQ(error, "no resource \"Level/Level 4\"");
 }
 
-TEST(levelsCell, SlotsSkipTokensThatAreNotIntegers) {
+TEST(LevelCell, SlotsSkipTokensThatAreNotIntegers) {
     const struct {
         const char* pieces;
         std::vector<int> slots;
@@ -130,7 +130,7 @@ TEST(levelsCell, SlotsSkipTokensThatAreNotIntegers) {
     }
 }
 
-TEST(levelsHexGeometry, DirectionsRunCounterClockwiseFromEast) {
+TEST(HexGeometry, DirectionsRunCounterClockwiseFromEast) {
     // Seen from above with x east and z north, each step is 60 degrees further round.
     for (int d = 0; d < 6; ++d) {
         SCOPED_TRACE(HexGeometry::DirectionName(d));

@@ -22,6 +22,7 @@
 #include "engine/time/Clock.h"
 #include "platform/desktop/DBusSession.h"
 #include "platform/desktop/DesktopNotifications.h"
+#include "support/ScopedEnv.h"
 
 extern char** environ;
 
@@ -209,23 +210,6 @@ class BusDaemon {
     std::string address_;
 };
 
-class ScopedBusAddress {
-  public:
-    explicit ScopedBusAddress(const std::string& address) {
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) old_ = old;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    }
-    ~ScopedBusAddress() {
-        if (old_)
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", old_->c_str(), 1);
-        else
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
-
 }  // namespace
 
 TEST(DBusNotify, ADueNotificationReachesTheDesktopServiceWithItsTexts) {
@@ -233,7 +217,7 @@ TEST(DBusNotify, ADueNotificationReachesTheDesktopServiceWithItsTexts) {
     if (!lib.Load()) GTEST_SKIP() << "no libdbus on this machine";
     BusDaemon daemon;
     if (daemon.address().empty()) GTEST_SKIP() << "no dbus-daemon on this machine";
-    ScopedBusAddress env(daemon.address());
+    testing_support::ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", daemon.address().c_str());
 
     {
         // No service on the bus yet: not available, nothing shown.

@@ -15,6 +15,7 @@
 #include "platform/common/NotificationStore.h"
 #include "platform/desktop/DBusSession.h"
 #include "platform/desktop/DesktopNotifications.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -53,27 +54,7 @@ LocalNotification Note(int id, DateTime when) {
     return n;
 }
 
-// An environment variable set for one test and put back afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 class Desktop : public ::testing::Test {
   protected:

@@ -137,7 +137,7 @@ TEST(LockTargets, AnOpenedScoreLockCreditsOpenLockerZeroAndOpenAllLocker) {
 
 // --- post-game goals -------------------------------------------------------------------------------
 
-TEST(PostGameGoalsTest, SixtyHammersWithCoefficientFourGiveThirty) {
+TEST(PostGameGoals, SixtyHammersWithCoefficientFourGiveThirty) {
     struct Row {
         int sum, coefficient, goal;
     };
@@ -145,7 +145,7 @@ TEST(PostGameGoalsTest, SixtyHammersWithCoefficientFourGiveThirty) {
         EXPECT_EQ(PostGameGoals::Goal({r.sum, r.coefficient}), r.goal) << r.sum << "/" << r.coefficient;
 }
 
-TEST(PostGameGoalsTest, TheStoryConfigurationGivesTheCurrentChaptersCosts) {
+TEST(PostGameGoals, TheStoryConfigurationGivesTheCurrentChaptersCosts) {
     const std::string config = R"({"storyDataConfigs": [
         {"id": 1, "hammerNeedToRepair": [10, 20, 30], "divisionCoefficient": 4},
         {"id": 2, "hammerNeedToRepair": [100], "divisionCoefficient": 2}]})";

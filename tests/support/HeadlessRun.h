@@ -1,0 +1,84 @@
+// The real game, headless, on a fresh data folder per test. Two ways to run it:
+//   - RunScript / RunBinary: the hexstack binary as a separate process (exit code and output);
+//   - StartHost: a HeadlessHost in this process on the virtual clock, for tests that look inside
+//     the running game (host->world(), the services' Instance()).
+// Every run uses DataDir(); WriteSave puts a save there for the next run to start from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/Headless.h"
+#include "app/Options.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "progress/store/DataControl.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
+
+namespace testing_support {
+
+class HeadlessRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = folder_.path();
+        std::filesystem::create_directories(DataDir());
+        engine::Prefs::ResetForTests();
+    }
+    void TearDown() override {
+        host.reset();
+        engine::Prefs::ResetForTests();
+        engine::Paths::SetPersistentDataPath("");
+    }
+
+    // The data folder every run of this test uses.
+    std::filesystem::path DataDir() const { return dir / "data"; }
+
+    // The binary with `args`; stderr joins the output.
+    CommandResult RunBinary(const std::string& args) {
+        return RunCommand(std::string(HEXSTACK_BINARY) + " " + args);
+    }
+    // `script` saved as script.txt and run headless and fast on DataDir(), with `options` before
+    // the script.
+    CommandResult RunScript(const std::string& script, const std::string& options = "") {
+        std::filesystem::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        return RunBinary("--headless --fast --data-dir " + DataDir().string() + " " + options + " --script " +
+                         file.string());
+    }
+
+    // A save the next run starts from.
+    void WriteSave(const GameData& data) {
+        ASSERT_TRUE(engine::Files::WriteAtomic((DataDir() / DataControl::FileName).string(),
+                                               SaveFileFormat::Encode(data.ToJsonText()), false));
+    }
+
+    // Headless, fast, on DataDir(): the options StartHost is usually given.
+    hexstack::app::Options HostOptions() const {
+        hexstack::app::Options options;
+        options.headless = options.fast = true;
+        options.dataDir = DataDir().string();
+        return options;
+    }
+    // The game in this process; advance it with host->RunSeconds.
+    void StartHost(const hexstack::app::Options& options) {
+        hexstack::app::ApplyCommonOptions(options);
+        host = std::make_unique<hexstack::app::HeadlessHost>(options);
+    }
+    void StartHost() { StartHost(HostOptions()); }
+
+    std::filesystem::path dir;  // this test's own folder (removed afterwards); DataDir() is in it
+    std::unique_ptr<hexstack::app::HeadlessHost> host;
+
+  private:
+    TempDir folder_{"hexstack-run"};
+};
+
+}  // namespace testing_support

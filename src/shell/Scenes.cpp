@@ -129,11 +129,11 @@ void InstallScreenTemplates(UIController* ui) {
     // Below the reward screen their claims and chests open.
     ui->dailyRewardUIObject = [](Object* p) { return BuildDailyRewardUI(p, kRewards - 1); };
     ui->weeklyQuestUIObject = [](Object* p) { return BuildWeeklyQuestUI(p, kRewards - 1); };
-    ui->rewardPopupObject = [](Object* p) { return BuildRewardPopup(p, kPopups); };
+    ui->rewardPopupObject = [](Object* p) { return BuildRewardPopupUI(p, kPopups); };
     ui->notiPopupObject = [](Object* p) { return BuildNotificationPopup(p, kPopups); };
     ui->rewardUIObject = [](Object* p) { return BuildRewardUI(p, kRewards); };
-    ui->notiLoseLife = [](Object* p) { return MakeNotificationLoseLife(p, kPopups); };
-    ui->GetLifePopup = [](Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+    ui->notiLoseLife = [](Object* p) { return BuildNotificationLoseLife(p, kPopups); };
+    ui->GetLifePopup = [](Object* p) { return BuildOutOfEnergyPopup(p, kPopups); };
 }
 
 Object* MainCamera(World& w, Vec3 position, Vec3 euler, float size) {
@@ -156,7 +156,7 @@ void BuildHome(World& w, Scene&) {
     InstallScreenTemplates(uiController);
     controllers->Add<StageControl>();
 
-    uiController->homeUI = BuildHomeScreen(w);
+    uiController->homeUI = BuildHomeUI(nullptr, 0)->Get<HomeUI>();
     w.Create("BackKey")->Add<BackKeyHandler>();
 }
 

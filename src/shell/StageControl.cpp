@@ -12,6 +12,7 @@
 #include "progress/weekly/WeeklyQuestSystem.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/levels/LevelControl.h"
+#include "shell/Constants.h"
 #include "shell/GlobalControll.h"
 #include "shell/Helper.h"
 #include "shell/MessageManager.h"
@@ -29,7 +30,7 @@ void StageControl::StartGame() {
     DataControl* store = DataControl::Instance();
     EnergySystem* energy = EnergySystem::Instance();
     bool infinite = energy && energy->IsInfiniteAvailable();
-    if (!(store && store->HasEnoughResource("c_3", 1)) && !infinite) {
+    if (!(store && store->HasEnoughResource(Constants::Item::HEART, 1)) && !infinite) {
         if (UIController* ui = UIController::Instance()) ui->ShowBuyEnergyUI();
         return;
     }
@@ -69,11 +70,13 @@ engine::Routine StageControl::CoEnd(bool isWin) {
 engine::Routine StageControl::CoEndUI(bool isWin) {
     if (isWin) {
         if (DataControl* store = DataControl::Instance()) {
-            store->AddResource("c_1", 5, true);
-            TrackingController::ReceiveResourceLog(ItemValue{"c_1", 5}, "PlayGame", "WinLevel");
+            store->AddResource(Constants::Item::COIN, 5, true);
+            TrackingController::ReceiveResourceLog(ItemValue{Constants::Item::COIN, 5}, "PlayGame",
+                                                   "WinLevel");
             GameController* game = GameController::Instance();
             // A level without a Score target reads -1; it pays no hammers rather than taking one.
-            store->AddResource("c_5", game ? std::max(0, game->GetCurrentScore()) : 0, true);
+            store->AddResource(Constants::Item::DECOR_MATERIAL,
+                               game ? std::max(0, game->GetCurrentScore()) : 0, true);
         }
     }
     if (UIController* ui = UIController::Instance()) ui->ShowEndGame(isWin);
@@ -86,10 +89,10 @@ void StageControl::WinNext() {
 
 void StageControl::WinNextCoin(int point) {
     if (DataControl* store = DataControl::Instance()) {
-        store->AddResource("c_1", 5, true);
-        store->AddResource("c_5", std::max(0, point), true);
+        store->AddResource(Constants::Item::COIN, 5, true);
+        store->AddResource(Constants::Item::DECOR_MATERIAL, std::max(0, point), true);
     }
-    TrackingController::ReceiveResourceLog(ItemValue{"c_1", 5}, "VideoAd", "WinLevel");
+    TrackingController::ReceiveResourceLog(ItemValue{Constants::Item::COIN, 5}, "VideoAd", "WinLevel");
     BackToHome();
 }
 

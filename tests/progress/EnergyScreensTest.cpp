@@ -54,8 +54,8 @@ class EnergyScreens : public StoreTest {
         ASSERT_EQ(ActiveScene(), "Home");
         controllers = world->Create("Controllers");
         ui = controllers->Add<UIController>();
-        ui->notiLoseLife = [](engine::Object* p) { return MakeNotificationLoseLife(p, kPopups); };
-        ui->GetLifePopup = [](engine::Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+        ui->notiLoseLife = [](engine::Object* p) { return BuildNotificationLoseLife(p, kPopups); };
+        ui->GetLifePopup = [](engine::Object* p) { return BuildOutOfEnergyPopup(p, kPopups); };
         stage = controllers->Add<StageControl>();
         Frames(1);
         ASSERT_TRUE(energy->IsSetUp());
@@ -90,7 +90,7 @@ class EnergyScreens : public StoreTest {
         EXPECT_NE(GameController::Instance(), nullptr);
         controllers = world->Create("Controllers");
         ui = controllers->Add<UIController>();
-        ui->GetLifePopup = [](engine::Object* p) { return MakeOutOfEnergyPopup(p, kPopups); };
+        ui->GetLifePopup = [](engine::Object* p) { return BuildOutOfEnergyPopup(p, kPopups); };
         stage = controllers->Add<StageControl>();
         Frames(1);
         GameController* game = GameController::Instance();
@@ -245,7 +245,7 @@ TEST_F(EnergyScreens, LoseLife_HomeForgetsTheLevelAndTakesALifeWhenOneIsLeft) {
         // The next row needs a screen factory in the new scene.
         controllers = world->Create("Controllers");
         ui = controllers->Add<UIController>();
-        ui->notiLoseLife = [](engine::Object* p) { return MakeNotificationLoseLife(p, kPopups); };
+        ui->notiLoseLife = [](engine::Object* p) { return BuildNotificationLoseLife(p, kPopups); };
         Frames(1);
     }
 }

@@ -54,7 +54,7 @@ class HomeTest : public ScreenTest {
         if (home) world->DestroyImmediate(&home->object());
         for (Object* o : world->Find("Controllers")->Children()) world->DestroyImmediate(o);
         Frames(1);
-        home = BuildHomeScreen(*world);
+        home = BuildHomeUI(nullptr, 0)->Get<HomeUI>();
         Frames(2);
         return home;
     }

@@ -20,7 +20,7 @@ class ScreenTest : public WidgetTest {
         ui = controllers->Add<UIController>();
         ui->settingUIObject = [](engine::Object* p) { return BuildSettingPopup(p, 40); };
         ui->notiPopupObject = [](engine::Object* p) { return BuildNotificationPopup(p, 40); };
-        ui->rewardPopupObject = [](engine::Object* p) { return BuildRewardPopup(p, 40); };
+        ui->rewardPopupObject = [](engine::Object* p) { return BuildRewardPopupUI(p, 40); };
         ui->rewardUIObject = [](engine::Object* p) { return BuildRewardUI(p, 30); };
         ui->dailyRewardUIObject = [](engine::Object* p) { return BuildDailyRewardUI(p, 29); };
         ui->weeklyQuestUIObject = [](engine::Object* p) { return BuildWeeklyQuestUI(p, 29); };

@@ -104,7 +104,7 @@ engine::ui::Text* ButtonLabel(engine::ui::Button* button, float size) {
 
 }  // namespace
 
-engine::Object* MakeNotificationLoseLife(engine::Object* parent, int sortOrder) {
+engine::Object* BuildNotificationLoseLife(engine::Object* parent, int sortOrder) {
     using namespace engine;
     World::BuildScope scope;
     screens::Frame f = screens::BuildFrame(parent, "NotificationLoseLife", sortOrder, "Lose a life?");

@@ -35,4 +35,4 @@ class NotificationLoseLife : public Popup {
 };
 
 // The popup's template: the common screen frame with its message and buttons.
-engine::Object* MakeNotificationLoseLife(engine::Object* parent, int sortOrder);
+engine::Object* BuildNotificationLoseLife(engine::Object* parent, int sortOrder);

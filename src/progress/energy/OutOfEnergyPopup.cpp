@@ -107,7 +107,7 @@ void StyleLabel(engine::ui::Button* button, float size) {
 
 }  // namespace
 
-engine::Object* MakeOutOfEnergyPopup(engine::Object* parent, int sortOrder) {
+engine::Object* BuildOutOfEnergyPopup(engine::Object* parent, int sortOrder) {
     using namespace engine;
     World::BuildScope scope;
     screens::Frame f = screens::BuildFrame(parent, "OutOfEnergyPopup", sortOrder, "Out of lives");

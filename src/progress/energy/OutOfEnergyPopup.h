@@ -40,4 +40,4 @@ class OutOfEnergyPopup : public Popup {
     bool lifeBack_ = false;
 };
 
-engine::Object* MakeOutOfEnergyPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildOutOfEnergyPopup(engine::Object* parent, int sortOrder);

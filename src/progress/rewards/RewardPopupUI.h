@@ -42,5 +42,5 @@ class RewardPopupUI : public Popup {
 namespace engine {
 class Object;
 }
-engine::Object* BuildRewardPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildRewardPopupUI(engine::Object* parent, int sortOrder);
 engine::Object* BuildRewardUI(engine::Object* parent, int sortOrder);

@@ -80,7 +80,7 @@ void PoseChest(Animator& a) {
 
 }  // namespace
 
-Object* BuildRewardPopup(Object* parent, int sortOrder) {
+Object* BuildRewardPopupUI(Object* parent, int sortOrder) {
     screen_icons::Register();
     World::BuildScope scope;
     screens::Frame f = screens::BuildFrame(parent, "RewardPopupUI", sortOrder, "REWARD");

@@ -9,10 +9,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "shell/Constants.h"
 
 std::string RewardUIElement::ValueText(const ItemValue& item) {
     std::string text = std::to_string(item.number);
-    if (item.id == "c_2") text += " mins";
+    if (item.id == Constants::Item::INFINITE_LIFE) text += " mins";
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/time/Clock.h"
 #include "notifications/NotificationManager.h"
 #include "progress/store/DataControl.h"
+#include "shell/Constants.h"
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
@@ -47,16 +48,16 @@ std::string WeeklyQuestSystem::IconKey(WeeklyTarget target) {
         case WeeklyTarget::CollectXHexPieces:
         case WeeklyTarget::UseBoosterXTimes:
         case WeeklyTarget::UseHammerXTimes:
-            return "b_1";
+            return Constants::Item::BOOSTER_HAMMER;
         case WeeklyTarget::CollectXPiecesOfYColor:
         case WeeklyTarget::UseSwapXTimes:
-            return "b_2";
+            return Constants::Item::BOOSTER_SWAP;
         case WeeklyTarget::UseRefreshXTimes:
-            return "b_3";
+            return Constants::Item::BOOSTER_REROLL;
         case WeeklyTarget::ClearXConsecutiveLevelsOnFirstTry:
             return "target_score_small";
         case WeeklyTarget::CollectXCoins:
-            return "c_1";
+            return Constants::Item::COIN;
         case WeeklyTarget::ClaimDailyAllDailyRewards:
             return "icon-daily";
         case WeeklyTarget::UseSpinWheelXTimes:

@@ -3,6 +3,7 @@
 #include "progress/store/DataControl.h"
 #include "progress/store/PrefInfo.h"
 #include "puzzle/board/GameController.h"
+#include "shell/Constants.h"
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
@@ -61,7 +62,7 @@ void Booster::PayForUse(const std::string& key, int coins, const std::string& la
         TrackingController::SpendResourceLog(ItemValue{key, 1}, label, label);
         return;
     }
-    store->UseResource("c_1", coins, true);
-    TrackingController::SpendResourceLog(ItemValue{"c_1", coins}, label, label);
+    store->UseResource(Constants::Item::COIN, coins, true);
+    TrackingController::SpendResourceLog(ItemValue{Constants::Item::COIN, coins}, label, label);
     TrackingController::ReceiveResourceLog(ItemValue{key, 1}, "PlayGame", receiptDetail);
 }

@@ -10,6 +10,7 @@
 #include "puzzle/boosters/HammerBooster.h"
 #include "puzzle/boosters/HandBooster.h"
 #include "puzzle/boosters/RerollBooster.h"
+#include "shell/Constants.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ std::vector<std::string> BoosterInfo::Check(const std::string& text) {
             faults.push_back("\"" + b.id + "\" is not a booster (b_1, b_2, b_3)");
             continue;
         }
-        if (b.price != ItemValue{"c_1", k->coins})
+        if (b.price != ItemValue{Constants::Item::COIN, k->coins})
             faults.push_back("\"" + b.id + "\" costs " + std::to_string(b.price.number) + " " + b.price.id +
                              " but a use without one held charges " + std::to_string(k->coins) + " c_1");
     }

@@ -5,10 +5,11 @@
 #include "engine/core/Math.h"
 #include "puzzle/boosters/Booster.h"
 #include "puzzle/boosters/HammerEffect.h"
+#include "shell/Constants.h"
 
 class HammerBooster : public Booster {
   public:
-    static constexpr const char* Key = "b_1";
+    static constexpr const char* Key = Constants::Item::BOOSTER_HAMMER;
     static constexpr int CoinsCharged = 25;
     static constexpr const char* Label = "Hammer";
 

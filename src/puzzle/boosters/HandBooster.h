@@ -4,10 +4,11 @@
 #pragma once
 
 #include "puzzle/boosters/Booster.h"
+#include "shell/Constants.h"
 
 class HandBooster : public Booster {
   public:
-    static constexpr const char* Key = "b_2";
+    static constexpr const char* Key = Constants::Item::BOOSTER_SWAP;
     static constexpr int CoinsCharged = 50;
     static constexpr const char* Label = "Swap";
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "puzzle/boosters/Booster.h"
+#include "shell/Constants.h"
 
 class RerollBooster : public Booster {
   public:
-    static constexpr const char* Key = "b_3";
+    static constexpr const char* Key = Constants::Item::BOOSTER_REROLL;
     static constexpr int CoinsCharged = 10;
     static constexpr const char* Label = "Reroll";
 

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "shell/Constants.h"
 #include "shell/ScreenTemplate.h"
 #include "ui/end/EndUI.h"
 #include "ui/kit/GameIcons.h"
@@ -94,8 +95,10 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     const Color gold = Color::FromRGBA8(0xF2C94CFF);
     screen_kit::Icon(winCard, "Star", "star", 220, {0, 330}, gold);
     screen_kit::Label(winCard, "Caption", "You earned", 50, pal::Muted, {700, 70}, {0, 180});
-    ui::Text* pieces = RewardCounter(winCard, "Hammers", "c_5", {-290, 10}, pal::Orange);
-    ui::Text* coins = RewardCounter(winCard, "Coins", "c_1", {0, 10}, Color::FromRGBA8(0xF2C94CFF));
+    ui::Text* pieces =
+        RewardCounter(winCard, "Hammers", Constants::Item::DECOR_MATERIAL, {-290, 10}, pal::Orange);
+    ui::Text* coins =
+        RewardCounter(winCard, "Coins", Constants::Item::COIN, {0, 10}, Color::FromRGBA8(0xF2C94CFF));
     ui::Text* stars = RewardCounter(winCard, "Stars", "star", {290, 10}, pal::Orange, gold);
     ui::Button* x2 = screen_kit::TextButton(winCard, "X2Button", "", {620, 150}, {0, -250}, pal::Blue);
     screen_kit::Icon(&x2->object(), "Video", "video", 90, {-220, 0}, pal::Cream);
@@ -129,7 +132,7 @@ Object* BuildEndUI(Object* parent, int sortOrder) {
     };
     ui::Button* coinRevive =
         screen_kit::TextButton(loseCard, "ReviveCoinButton", "", {620, 150}, {0, -80}, pal::Green);
-    screen_kit::Icon(&coinRevive->object(), "Coin", "c_1", 90, {-220, 0});
+    screen_kit::Icon(&coinRevive->object(), "Coin", Constants::Item::COIN, 90, {-220, 0});
     screen_kit::Label(&coinRevive->object(), "Revive", "Revive", 50, pal::Cream, {260, 70}, {-20, 18})
         ->effect = ui::TextEffect::Shadow;
     clears(&coinRevive->object(), "Clears 4 stacks", {-20, -38});

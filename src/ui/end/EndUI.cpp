@@ -16,6 +16,7 @@
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/WinConditionGoal.h"
 #include "puzzle/levels/LevelControl.h"
+#include "shell/Constants.h"
 #include "shell/Helper.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
@@ -187,10 +188,11 @@ void EndUI::NextLevelAdsCoin() {
         if (GameController* game = GameController::Instance()) game->isGamePlaying = true;
         int score = LevelScore();
         if (UIController* ui = UIController::Instance())
-            ui->ShowRewardScreen(0, {{"c_5", score}, {"c_1", CoinWinGame}}, [score] {
-                if (StageControl* stage = StageControl::Instance()) stage->WinNextCoin(score);
-                TrackingController::Funnel("FTUE", 6, "LoadingWinLevel1");
-            });
+            ui->ShowRewardScreen(
+                0, {{Constants::Item::DECOR_MATERIAL, score}, {Constants::Item::COIN, CoinWinGame}}, [score] {
+                    if (StageControl* stage = StageControl::Instance()) stage->WinNextCoin(score);
+                    TrackingController::Funnel("FTUE", 6, "LoadingWinLevel1");
+                });
     });
 }
 
@@ -200,12 +202,12 @@ void EndUI::Revive(bool isCoin) {
         int price = ReviveCoinPrice();
         DataControl* store = DataControl::Instance();
         if (!store) return;
-        if (!store->HasEnoughResource("c_1", price)) {
+        if (!store->HasEnoughResource(Constants::Item::COIN, price)) {
             if (reviveCoinButton) CoinNotice::Show(&reviveCoinButton->object());
             return;
         }
-        store->UseResource("c_1", price, true);
-        TrackingController::SpendResourceLog(ItemValue{"c_1", price}, "Revive", "Revive");
+        store->UseResource(Constants::Item::COIN, price, true);
+        TrackingController::SpendResourceLog(ItemValue{Constants::Item::COIN, price}, "Revive", "Revive");
         if (GameController* game = GameController::Instance()) game->BreakPlatRevive(4);
         if (LevelControl* level = LevelControl::Instance()) level->numRevive += 1;
         BackToGame();

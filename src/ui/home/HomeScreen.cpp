@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "progress/energy/EnergyBarUI.h"
+#include "shell/Constants.h"
 #include "ui/home/HomeUI.h"
 #include "ui/kit/ScreenIcons.h"
 #include "ui/kit/ScreenKit.h"
@@ -38,10 +39,11 @@ void HexCluster(Object* parent) {
 
 }  // namespace
 
-HomeUI* BuildHomeScreen(World& w) {
+Object* BuildHomeUI(Object* parent, int sortOrder) {
     screen_icons::Register();
+    World& w = *World::Current();
     World::BuildScope scope(w);
-    Object* canvas = ui::MakeCanvas(w, "HomeCanvas", 0);
+    Object* canvas = ui::MakeCanvas(w, "HomeCanvas", sortOrder, {1080, 1920}, parent);
     canvas->Add<ui::CanvasGroup>();
     ui::Image* bg = ui::MakePanel(canvas, "Background", {0, 0}, {1, 1}, pal::Night);
     bg->gradient = true;
@@ -50,8 +52,8 @@ HomeUI* BuildHomeScreen(World& w) {
     // Top bar: balances on the left, settings on the right.
     ui::Image* bar =
         ui::MakePanel(canvas, "TopBar", {0, 1}, {1, 1}, pal::NightDeep.WithAlpha(0.6f), {0, 170}, {0, -85});
-    screen_kit::Counter(&bar->object(), "Coins", "c_1", {140, 0}, 220, {0, 0.5f});
-    screen_kit::Counter(&bar->object(), "Hammers", "c_5", {385, 0}, 220, {0, 0.5f});
+    screen_kit::Counter(&bar->object(), "Coins", Constants::Item::COIN, {140, 0}, 220, {0, 0.5f});
+    screen_kit::Counter(&bar->object(), "Hammers", Constants::Item::DECOR_MATERIAL, {385, 0}, 220, {0, 0.5f});
     MakeEnergyBar(&bar->object(), {160, 0});
     ui::Button* settings =
         screen_kit::IconButton(&bar->object(), "SettingButton", "gear", 120, {0, 0}, pal::Slate);
@@ -117,5 +119,5 @@ HomeUI* BuildHomeScreen(World& w) {
     screen_kit::OnClick(upTen, home, &HomeUI::FieldUpTen);
     screen_kit::OnClick(skip, home, &HomeUI::LevelSkip);
     screen_kit::OnClick(coins, home, &HomeUI::Add1000Coin);
-    return home;
+    return canvas;
 }

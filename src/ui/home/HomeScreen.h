@@ -2,9 +2,9 @@
 #pragma once
 
 namespace engine {
-class World;
+class Object;
 }
-class HomeUI;
 
-// Builds the home canvas at the root of the scene being built and returns its screen.
-HomeUI* BuildHomeScreen(engine::World& world);
+// Builds the home canvas (its HomeUI on the root) under `parent` (null: the root of the scene being
+// built) and returns the root.
+engine::Object* BuildHomeUI(engine::Object* parent, int sortOrder);

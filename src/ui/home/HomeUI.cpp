@@ -8,6 +8,7 @@
 #include "progress/store/DataControl.h"
 #include "progress/store/PrefInfo.h"
 #include "puzzle/levels/ConfigLoader.h"
+#include "shell/Constants.h"
 #include "shell/GameSetup.h"
 #include "shell/Helper.h"
 #include "shell/StageControl.h"
@@ -91,8 +92,8 @@ void HomeUI::LevelSkip() {
 void HomeUI::Add1000Coin() {
     DataControl* store = DataControl::Instance();
     if (!store) return;
-    store->AddResource("c_1", 1000, true);
-    store->AddResource("c_5", 1000, true);
+    store->AddResource(Constants::Item::COIN, 1000, true);
+    store->AddResource(Constants::Item::DECOR_MATERIAL, 1000, true);
 }
 
 void HomeUI::StepField(int delta) {

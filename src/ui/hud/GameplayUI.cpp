@@ -18,6 +18,7 @@
 #include "puzzle/boosters/BoosterControl.h"
 #include "puzzle/levels/LevelControl.h"
 #include "puzzle/levels/LevelInformation.h"
+#include "shell/Constants.h"
 #include "shell/GameSetup.h"
 #include "shell/Helper.h"
 #include "shell/MessageManager.h"
@@ -276,6 +277,7 @@ void GameplayUI::NextLevel() {
     int goal = 0;
     if (levelInformation && !levelInformation->condition.empty())
         goal = GetRemainGoal(levelInformation->condition.front(), 0);
-    if (DataControl* store = DataControl::Instance()) store->AddResource("c_5", std::max(goal, 0), true);
+    if (DataControl* store = DataControl::Instance())
+        store->AddResource(Constants::Item::DECOR_MATERIAL, std::max(goal, 0), true);
     if (UIController* ui = UIController::Instance()) ui->SkipLevel();
 }

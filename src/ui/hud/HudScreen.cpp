@@ -12,6 +12,7 @@
 #include "puzzle/boosters/HammerBooster.h"
 #include "puzzle/boosters/HandBooster.h"
 #include "puzzle/boosters/RerollBooster.h"
+#include "shell/Constants.h"
 #include "shell/ScreenTemplate.h"
 #include "ui/hud/BoosterButton.h"
 #include "ui/hud/BoosterInstructionTab.h"
@@ -140,7 +141,7 @@ BoosterButton* BoosterSlot(Object* bar, const std::string& name, const std::stri
     pricePill->shape = ui::ImageShape::RoundedRect;
     pricePill->cornerRadius = 28;
     pricePill->raycastTarget = false;
-    screen_kit::Icon(&pricePill->object(), "Coin", "c_1", 44, {-44, 0});
+    screen_kit::Icon(&pricePill->object(), "Coin", Constants::Item::COIN, 44, {-44, 0});
     ui::Text* price =
         screen_kit::Label(&pricePill->object(), "Amount", "", 38, pal::Cream, {90, 50}, {22, 0});
     ui::Image* having = ui::MakeImage(&open->object(), "Having", {64, 64}, {68, 68}, pal::Green);

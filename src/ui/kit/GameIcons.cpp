@@ -6,6 +6,7 @@
 #include "engine/render/Font.h"
 #include "engine/ui/Icons.h"
 #include "puzzle/look/SpriteManager.h"
+#include "shell/Constants.h"
 
 using engine::Color;
 using engine::DrawList;
@@ -224,14 +225,14 @@ std::string TargetIcon(LevelTarget target) {
 }
 
 const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = {"c_1",
-                                                   "c_2",
-                                                   "c_3",
-                                                   "c_4",
-                                                   "c_5",
-                                                   "b_1",
-                                                   "b_2",
-                                                   "b_3",
+    static const std::vector<std::string> names = {Constants::Item::COIN,
+                                                   Constants::Item::INFINITE_LIFE,
+                                                   Constants::Item::HEART,
+                                                   Constants::Item::REMOVE_ADS,
+                                                   Constants::Item::DECOR_MATERIAL,
+                                                   Constants::Item::BOOSTER_HAMMER,
+                                                   Constants::Item::BOOSTER_SWAP,
+                                                   Constants::Item::BOOSTER_REROLL,
                                                    TargetIcon(LevelTarget::Score),
                                                    TargetIcon(LevelTarget::CollectColor),
                                                    TargetIcon(LevelTarget::OpenLocker),
@@ -255,14 +256,14 @@ void Register() {
             draw(p);
         });
     };
-    add("c_1", Coin);
-    add("c_2", UnlimitedLives);
-    add("c_3", Life);
-    add("c_4", NoAds);
-    add("c_5", [](Pen& p) { Hammer(p, -30); });
-    add("b_1", HammerBooster);
-    add("b_2", Swap);
-    add("b_3", Reroll);
+    add(Constants::Item::COIN, Coin);
+    add(Constants::Item::INFINITE_LIFE, UnlimitedLives);
+    add(Constants::Item::HEART, Life);
+    add(Constants::Item::REMOVE_ADS, NoAds);
+    add(Constants::Item::DECOR_MATERIAL, [](Pen& p) { Hammer(p, -30); });
+    add(Constants::Item::BOOSTER_HAMMER, HammerBooster);
+    add(Constants::Item::BOOSTER_SWAP, Swap);
+    add(Constants::Item::BOOSTER_REROLL, Reroll);
     add(TargetIcon(LevelTarget::Score), [](Pen& p) {
         p.Star(0.5f, 0.53f, 0.47f, 0.21f, kGoldEdge, kGoldEdge);
         p.Star(0.5f, 0.5f, 0.46f, 0.2f, Hex(0xFFE27A), kGoldDeep);

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shell/Constants.h"
 #include "shell/ScreenTemplate.h"
 #include "tracking/TrackingController.h"
 #include "ui/kit/ScreenIcons.h"
@@ -26,7 +27,7 @@ engine::Object* BuildInfoPanel(engine::Object* parent, int sortOrder) {
     World::BuildScope scope;
     screens::Frame f = screens::BuildFrame(parent, "InfoPanel", sortOrder, "RENOVATE");
     f.content->Get<ui::RectTransform>()->SetAnchors({0.08f, 0.32f}, {0.92f, 0.68f});
-    screen_kit::Icon(f.content, "Hammer", "c_5", 180, {0, 90});
+    screen_kit::Icon(f.content, "Hammer", Constants::Item::DECOR_MATERIAL, 180, {0, 90});
     ui::Text* text = screen_kit::Label(
         f.content, "Description",
         "Every level you win pays hammers. Spend them here to repair the house, item by item.", 42, pal::Ink,

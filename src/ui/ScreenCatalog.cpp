@@ -6,6 +6,7 @@
 #include "engine/script/ScriptInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/Constants.h"
 #include "shell/UICanvas.h"
 #include "shell/UIController.h"
 #include "ui/BackKeyHandler.h"
@@ -37,7 +38,7 @@ const std::vector<Entry>& Entries() {
         // The reward screen only shows what its opener has paid.
         {"RewardUI", Installed<&UIController::rewardUIObject>,
          [](UIController& ui) {
-             ui.ShowRewardScreen(0, {{"c_1", 1}}, nullptr);
+             ui.ShowRewardScreen(0, {{Constants::Item::COIN, 1}}, nullptr);
          }},
         {"NotificationLoseLife", Installed<&UIController::notiLoseLife>,
          [](UIController& ui) { ui.ShowNotiLoseLife(nullptr, "", false); }},

@@ -7,9 +7,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/Constants.h"
 
 std::string DailyRewardElementUI::AmountText(const ItemValue& item) {
-    if (item.id == "c_2") return std::to_string(item.number) + " m";
+    if (item.id == Constants::Item::INFINITE_LIFE) return std::to_string(item.number) + " m";
     return "x" + std::to_string(item.number);
 }
 

@@ -10,6 +10,7 @@
 #include "progress/daily/DailyRewardUI.h"
 #include "progress/store/DataControl.h"
 #include "progress/weekly/WeeklyQuestSystem.h"
+#include "shell/Constants.h"
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
@@ -18,7 +19,10 @@
 namespace {
 
 bool IsResourceKey(const std::string& id) {
-    static const char* keys[] = {"c_1", "c_2", "c_3", "c_4", "c_5", "b_1", "b_2", "b_3"};
+    static const char* keys[] = {Constants::Item::COIN,           Constants::Item::INFINITE_LIFE,
+                                 Constants::Item::HEART,          Constants::Item::REMOVE_ADS,
+                                 Constants::Item::DECOR_MATERIAL, Constants::Item::BOOSTER_HAMMER,
+                                 Constants::Item::BOOSTER_SWAP,   Constants::Item::BOOSTER_REROLL};
     for (const char* k : keys)
         if (id == k) return true;
     return false;

@@ -16,6 +16,7 @@
 #include "progress/weekly/WeeklyQuestSystem.h"
 #include "progress/weekly/WeeklyQuestUI.h"
 #include "tracking/TrackingController.h"
+#include "ui/widgets/Reddot.h"
 
 using engine::DateTime;
 using progress_test::StoreTest;
@@ -434,11 +435,15 @@ TEST_F(WeeklyQuestTest, RedDotForNewlyCompleteTasksAndOpenableChests) {
     EXPECT_EQ(WeeklyQuestSystem::SlotMark(2), WeeklyQuestSystem::NotNoticed);
     shown();
     EXPECT_TRUE(weekly->AllowShowReddot()) << "35 stars with bronze unclaimed";
+    Reddot* badge = MakeReddot(world->Create("WeeklyTaskButton"), WeeklyQuestSystem::ReddotKey);
+    Frames(1);
+    EXPECT_TRUE(badge->IsShown()) << "the home button's badge asks the weekly rule";
 
     EXPECT_FALSE(weekly->GetRewardSilver()) << "60 not reached";
     EXPECT_TRUE(weekly->GetRewardBronze());
     EXPECT_FALSE(weekly->GetRewardBronze()) << "opened once per set";
     EXPECT_FALSE(weekly->AllowShowReddot()) << "bronze opened, silver not reached";
+    EXPECT_FALSE(badge->IsShown()) << "opening the chest announced the change";
 
     WeeklyQuestSystem::AddIntoProgress(T::UseRefreshXTimes, 1, -1);  // 50
     EXPECT_TRUE(weekly->AllowShowReddot()) << "a newly complete task";
@@ -448,6 +453,7 @@ TEST_F(WeeklyQuestTest, RedDotForNewlyCompleteTasksAndOpenableChests) {
     shown();
     EXPECT_EQ(weekly->GetTotalStar(), 60);
     EXPECT_TRUE(weekly->AllowShowReddot()) << "60 stars with silver unclaimed";
+    EXPECT_TRUE(Reddot::Allow("Weekly"));
 }
 
 TEST_F(WeeklyQuestTest, PausingSchedulesTheWeeklyReminderForTheNextSet) {

@@ -10,6 +10,7 @@
 #include "shell/MessageManager.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
+#include "ui/widgets/Reddot.h"
 
 void WeeklyQuestSystem::AddIntoProgress(WeeklyTarget target, int num, int additionInfo) {
     (void)additionInfo;
@@ -68,9 +69,15 @@ std::string WeeklyQuestSystem::IconKey(WeeklyTarget target) {
 
 void WeeklyQuestSystem::OnCreate() {
     PersistentSingleton<WeeklyQuestSystem>::OnCreate();
+    if (IsDuplicate()) return;
+    Reddot::SetRule(ReddotKey, [] {
+        WeeklyQuestSystem* weekly = Instance();
+        return weekly && weekly->AllowShowReddot();
+    });
 }
 
 void WeeklyQuestSystem::OnDestroy() {
+    if (Instance() == this) Reddot::SetRule(ReddotKey, nullptr);
     PersistentSingleton<WeeklyQuestSystem>::OnDestroy();
 }
 

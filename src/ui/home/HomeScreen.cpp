@@ -76,6 +76,7 @@ Object* BuildHomeUI(Object* parent, int sortOrder) {
     ui::Button* weekly =
         screen_kit::IconButton(canvas, "WeeklyTaskButton", "quests", 150, {-400, 180}, pal::Blue, "Quests");
     MakeReddot(&daily->object(), "DailyTask");
+    MakeReddot(&weekly->object(), "Weekly");
     daily->object().SetActive(false);
     weekly->object().SetActive(false);
 

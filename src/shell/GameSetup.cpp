@@ -5,6 +5,7 @@
 #include "puzzle/board/PuzzleInspect.h"
 #include "shell/Scenes.h"
 #include "shell/ShellDump.h"
+#include "tutorial/TutorialDump.h"
 #include "ui/UIDump.h"
 #include "ui/kit/GameIcons.h"
 
@@ -17,6 +18,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     RegisterUiDumpSection();
     RegisterPuzzleInspection();
     RegisterShellDumpSection();
+    RegisterTutorialDumpSection();
     world.scenes().Load("Bootstrap");
 }
 

@@ -170,7 +170,9 @@ void BuildGame(World& w, Scene&) {
     auto* cameras = controllers->Add<CameraController>();
     cameras->mainCam = cam->Get<Camera>();
     cameras->camerasInScene = {cameras->mainCam};
-    controllers->Add<TutorialController>();
+    // One per app: the first moves to the persistent scene, the one of a later load discards
+    // itself (its own object, so nothing else goes with it).
+    w.Create("TutorialController")->Add<TutorialController>();
     controllers->Add<UserIdleTimer>();
     w.Create("GameController")->Add<GameController>();
     // The level controller, the waiting area with its three slots; the board is built when the

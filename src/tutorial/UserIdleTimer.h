@@ -10,20 +10,26 @@
 #include "shell/IMessageHandle.h"
 #include "shell/Singleton.h"
 
+class HandTutorialEvent;
+
 class UserIdleTimer : public Singleton<UserIdleTimer>, public IMessageHandle {
   public:
-    // The idle hint's wait. The hint asset of the tutorial work carries its own value; this is the
-    // game's default until then.
+    // The idle hint's wait when the tutorials carry no hand asset.
     static constexpr float DefaultWaitToTrigger = 15.0f;
 
     void OnCreate() override;
+    // Takes the wait from the level hand asset (`handTutorialEvent`) when there is one.
+    void OnStart() override;
     void OnDestroy() override;
     void OnFrame() override;
     void Handle(const Message& message) override;
 
     void ResetTimer() { timer = 0; }
 
-    float timeWaitToTrigger = DefaultWaitToTrigger;
+    // The wait now in force: the hand asset's `timeWaitToTrigger`, else the default.
+    float WaitToTrigger() const;
+
+    const HandTutorialEvent* handTutorialEvent = nullptr;
     float timer = 0;
     bool allowTimerHandTut = true;
 };

@@ -155,6 +155,9 @@ TEST_F(Flow, IdlingInALevelSendsOneIdleMessageUntilTheHintIsDismissed) {
     ASSERT_NE(idle, nullptr);
     IdleCounter counter;
     MessageManager::Instance()->AddSubcriber(GameEventType::OnUserIdle, &counter);
+    // Level 1 opens with its lesson's hand, which holds the count until the first placement.
+    Publish(GameEventType::OnPiecePlaced, {MessageValue(1)});
+    host->RunFrames(2);
     idle->ResetTimer();
 
     host->RunSeconds(10);

@@ -84,9 +84,10 @@ std::string ExpectText(const std::string& screen, const std::string& path, const
     return "expect ui.screens." + screen + ".texts[\"" + path + "\"] \"\\\"" + text + "\\\"\"\n";
 }
 
-// Level 1 on seed 7: five drops that clear three stacks of ten, 30 points, the level's goal.
+// Level 1 on seed 7: five drops that clear three stacks of ten, 30 points, the level's goal. The
+// first is the lesson's drop (the hand allows only the first stack onto cell 7).
 const char* kWinLevelOne =
-    "drag slot:1 cell:8\nwait 3\n"
+    "drag slot:1 cell:7\nwait 3\n"
     "drag slot:3 cell:5\nwait 3\n"
     "drag slot:2 cell:0\nwait 3\n"
     "drag slot:1 cell:3\nwait 3\n"

@@ -1,0 +1,183 @@
+// The tutorial controller and its assets on a bare world: the first-run reset, one registration per
+// run, a duplicate that changes nothing, the content table and the hand's curve.
+#include <gtest/gtest.h>
+
+#include "engine/io/Prefs.h"
+#include "progress/StoreFixture.h"
+#include "tutorial/HandTutorialEvent.h"
+#include "tutorial/InstructionTutorial.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialTable.h"
+#include "tutorial/UserIdleHandTutEvent.h"
+
+namespace {
+
+class CountingEvent : public GameEvent {
+  public:
+    int resets = 0, loads = 0, handled = 0;
+    void Reset() override {
+        ++resets;
+        isCompleted = false;
+    }
+    void Handle(const Message& m) override {
+        ++handled;
+        if (m.At(0).AsInt() == id) isCompleted = true;
+    }
+    void LoadFromJson() override { ++loads; }
+};
+
+class TutorialControllerTest : public progress_test::StoreTest {
+  protected:
+    TutorialController* MakeController(std::vector<std::shared_ptr<GameEvent>> events, const char* name) {
+        engine::World::BuildScope scope(*world);
+        auto* c = world->Create(name)->Add<TutorialController>();
+        c->loadFromContent = false;
+        c->registerEvents = std::move(events);
+        return c;
+    }
+    void TearDown() override {
+        TutorialController::SetInstance(nullptr);
+        StoreTest::TearDown();
+    }
+};
+
+TEST_F(TutorialControllerTest, FirstRunResetsOnceThenRegistersWhatIsOpen) {
+    DataControl* store = CreateStore();
+    auto open = std::make_shared<CountingEvent>();
+    open->id = 3;
+    open->messageType = GameEventType::OnPiecePlaced;
+    auto done = std::make_shared<CountingEvent>();
+    done->id = 4;
+    done->messageType = GameEventType::OnPiecePlaced;
+    TutorialController* c = MakeController({open, done}, "Tutorials");
+    // Completed before the controller first runs: the first-run reset opens it again.
+    done->isCompleted = true;
+    Frames(1);
+    EXPECT_EQ(open->resets, 1);
+    EXPECT_EQ(done->resets, 1);
+    EXPECT_FALSE(done->isCompleted);
+    EXPECT_EQ(engine::Prefs::GetInt(TutorialController::FirstTimeInitKey), 1);
+    EXPECT_TRUE(c->hasInit);
+    EXPECT_EQ(open->loads, 1);
+    c->InitEvent();  // once per run
+    EXPECT_EQ(open->loads, 1);
+
+    Publish(GameEventType::OnPiecePlaced, {MessageValue(3)});
+    EXPECT_EQ(open->handled, 1);
+    EXPECT_TRUE(open->isCompleted);
+    EXPECT_FALSE(store->HasCompletedTutorial(3)) << "saved when it leaves the bus";
+
+    // The controller going away saves what is done and leaves the bus.
+    world->DestroyImmediate(&c->object());
+    EXPECT_TRUE(store->HasCompletedTutorial(3));
+    Publish(GameEventType::OnPiecePlaced, {MessageValue(3)});
+    EXPECT_EQ(open->handled, 1);
+}
+
+TEST_F(TutorialControllerTest, ASecondControllerChangesNothing) {
+    CreateStore();
+    auto event = std::make_shared<CountingEvent>();
+    event->id = 1;
+    event->messageType = GameEventType::OnGameStart;
+    TutorialController* first = MakeController({event}, "Tutorials");
+    Frames(1);
+    first->tutorialIsActive = true;
+    const std::size_t listeners = MessageManager::Instance()->SubscriberCount(GameEventType::OnGameStart);
+
+    auto other = std::make_shared<CountingEvent>();
+    other->id = 1;
+    other->messageType = GameEventType::OnGameStart;
+    MakeController({other}, "Tutorials2");
+    Frames(2);  // the duplicate runs, discards itself and is gone
+    EXPECT_EQ(TutorialController::Instance(), first);
+    EXPECT_TRUE(first->tutorialIsActive);
+    EXPECT_EQ(world->Find("Tutorials2"), nullptr);
+    EXPECT_EQ(MessageManager::Instance()->SubscriberCount(GameEventType::OnGameStart), listeners);
+    EXPECT_EQ(other->resets + other->loads, 0);
+    Publish(GameEventType::OnGameStart, {MessageValue(1)});
+    EXPECT_EQ(event->handled, 1) << "the first one's registration still holds";
+    EXPECT_EQ(other->handled, 0);
+}
+
+TEST_F(TutorialControllerTest, ALaterRunResetsNothingAndKeepsWhatTheSaveListsAsDone) {
+    DataControl* store = CreateStore();
+    engine::Prefs::SetInt(TutorialController::FirstTimeInitKey, 1);
+    auto event = std::make_shared<CountingEvent>();
+    event->isCompleted = true;
+    MakeController({event}, "Tutorials");
+    Frames(1);
+    EXPECT_EQ(event->resets, 0);
+    EXPECT_TRUE(event->isCompleted);
+    EXPECT_EQ(MessageManager::Instance()->SubscriberCount(event->messageType), 0u)
+        << "a completed tutorial does not join the bus";
+    (void)store;
+}
+
+TEST(TutorialTable, ReadsGoodRowsAndLeavesOutBadOnesWithAReason) {
+    struct Case {
+        const char* row;
+        const char* warning;  // null: read
+    };
+    const Case cases[] = {
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 7, "timeWaitToTrigger": 15})",
+         nullptr},
+        {R"({"level": 0, "kind": "idleHint", "message": "OnUserIdle"})", nullptr},
+        {R"({"kind": "hand", "message": "OnGameStart"})", "needs level"},
+        {R"({"level": 1, "kind": "hand", "message": "OnNothing"})", "not a message"},
+        {R"({"level": 1, "kind": "fireworks", "message": "OnGameStart"})", "unknown kind"},
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "cell": -1})", "a hand needs"},
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "timeWaitToTrigger": 0})", "a hand needs"},
+        {R"("hand")", "needs level"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        auto rows = TutorialTable::Parse(std::string(R"({"tutorials": [)") + c.row + "]}", &warnings);
+        if (!c.warning) {
+            EXPECT_EQ(rows.size(), 1u) << c.row;
+            EXPECT_TRUE(warnings.empty()) << c.row;
+        } else {
+            EXPECT_TRUE(rows.empty()) << c.row;
+            ASSERT_EQ(warnings.size(), 1u) << c.row;
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        }
+    }
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(TutorialTable::Parse("[]", &warnings).empty());
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST(TutorialTable, MakesTheEventKindsWithTheirValues) {
+    auto rows = TutorialTable::Parse(R"({"tutorials": [
+        {"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 9, "timeWaitToTrigger": 20},
+        {"level": 0, "kind": "idleHint", "message": "OnUserIdle"}]})");
+    auto events = TutorialTable::MakeEvents(rows);
+    ASSERT_EQ(events.size(), 2u);
+    auto* hand = dynamic_cast<HandTutorialEvent*>(events[0].get());
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->id, 1);
+    EXPECT_EQ(hand->messageType, GameEventType::OnGameStart);
+    EXPECT_EQ(hand->cell, 9);
+    EXPECT_EQ(hand->timeWaitToTrigger, 20);
+    ASSERT_NE(dynamic_cast<UserIdleHandTutEvent*>(events[1].get()), nullptr);
+    EXPECT_EQ(events[1]->messageType, GameEventType::OnUserIdle);
+}
+
+TEST(InstructionTutorialCurve, RunsFromStartToEndAboveTheBoardAndBulgesTowardsPlusX) {
+    const engine::Vec3 start{-2, 0, -4}, end{1, 0, 2};
+    auto points = InstructionTutorial::CurvePoints(start, end, 30);
+    ASSERT_EQ(points.size(), 30u);
+    const engine::Vec3 a = start + InstructionTutorial::CurveOffset,
+                       b = end + InstructionTutorial::CurveOffset;
+    EXPECT_NEAR(points.front().x, a.x, 1e-5);
+    EXPECT_NEAR(points.front().y, a.y, 1e-5);
+    EXPECT_NEAR(points.front().z, a.z, 1e-5);
+    EXPECT_NEAR(points.back().x, b.x, 1e-5);
+    EXPECT_NEAR(points.back().z, b.z, 1e-5);
+    // Both inner control points at the midpoint + 3 on x: at t = 1/2 the curve is 3 * 3/4 off.
+    auto mid = InstructionTutorial::CurvePoints(start, end, 3)[1];
+    EXPECT_NEAR(mid.x, (a.x + b.x) / 2 + 2.25f, 1e-5);
+    EXPECT_NEAR(mid.z, (a.z + b.z) / 2, 1e-5);
+    EXPECT_NEAR(mid.y, 2.0f, 1e-5);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The tutorials in the running game on a virtual clock: the level-1 hand as a new player meets it,
+// a replay, post-game, and the idle hint with its count.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/Headless.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "progress/store/GameData.h"
+#include "progress/store/SaveFileFormat.h"
+#include "puzzle/board/GameController.h"
+#include "shell/MessageManager.h"
+#include "shell/StageControl.h"
+#include "support/RunCommand.h"
+#include "tutorial/InstructionTutorial.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/UserIdleTimer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Counter : IMessageHandle {
+    int count = 0;
+    void Handle(const Message&) override { ++count; }
+};
+
+class TutorialFlow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("hexstack-tutorial-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        options.headless = true;
+        options.fast = true;
+        options.seed = 7;
+        options.dataDir = dir.string();
+        engine::Prefs::ResetForTests();
+    }
+    void TearDown() override {
+        host.reset();
+        engine::Prefs::ResetForTests();
+        engine::Paths::SetPersistentDataPath("");
+        fs::remove_all(dir);
+    }
+    void Start() {
+        hexstack::app::ApplyCommonOptions(options);
+        host = std::make_unique<hexstack::app::HeadlessHost>(options);
+    }
+    void WriteSave(const GameData& data) {
+        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
+                                               SaveFileFormat::Encode(data.ToJsonText()), false));
+    }
+    int Hands() {
+        int n = 0;
+        for (InstructionTutorial* h : host->world().FindObjectsOfType<InstructionTutorial>())
+            if (h->isRunning) ++n;
+        return n;
+    }
+    bool Playing() {
+        GameController* g = GameController::Instance();
+        return g && g->isGamePlaying;
+    }
+    // A placement as the board announces it.
+    void Place() {
+        Publish(GameEventType::OnPiecePlaced, {MessageValue(1)});
+        host->RunFrames(2);
+    }
+
+    fs::path dir;
+    hexstack::app::Options options;
+    std::unique_ptr<hexstack::app::HeadlessHost> host;
+};
+
+TEST_F(TutorialFlow, LevelOneShowsTheHandEveryTimeItStarts) {
+    Start();
+    host->RunSeconds(14);
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(Hands(), 1);
+    EXPECT_TRUE(TutorialController::IsTutorialActive());
+    EXPECT_FALSE(UserIdleTimer::Instance()->allowTimerHandTut) << "the hand holds the idle count";
+    TutorialController* controller = TutorialController::Instance();
+
+    Place();
+    EXPECT_EQ(Hands(), 0);
+    EXPECT_FALSE(TutorialController::IsTutorialActive());
+    EXPECT_TRUE(UserIdleTimer::Instance()->allowTimerHandTut);
+
+    // Started again (the level reloads, with a new controller in the new scene): the hand is back,
+    // and the first controller is still the one.
+    StageControl::Instance()->ReStart();
+    host->RunSeconds(5);
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(TutorialController::Instance(), controller);
+    EXPECT_EQ(host->world().FindObjectsOfType<TutorialController>().size(), 1u);
+    EXPECT_EQ(Hands(), 1);
+    EXPECT_TRUE(TutorialController::IsTutorialActive());
+}
+
+TEST_F(TutorialFlow, PostGameFiresNoTutorial) {
+    GameData data;
+    data.LevelIndex = 50;
+    WriteSave(data);
+    Start();
+    host->RunSeconds(14);
+    ASSERT_NE(StageControl::Instance(), nullptr);
+    StageControl::Instance()->StartGame();
+    host->RunSeconds(5);
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(Hands(), 0);
+    // Even a start announced with the lesson's level number shows nothing in post-game.
+    Publish(GameEventType::OnGameStart, {MessageValue(1)});
+    host->RunFrames(2);
+    EXPECT_EQ(Hands(), 0);
+    EXPECT_FALSE(TutorialController::IsTutorialActive());
+}
+
+TEST_F(TutorialFlow, IdlingShowsOneHintAndAPlacementDismissesItAndRestartsTheCount) {
+    Start();
+    host->RunSeconds(14);
+    ASSERT_TRUE(Playing());
+    Counter idle;
+    MessageManager::Instance()->AddSubcriber(GameEventType::OnUserIdle, &idle);
+    UserIdleTimer* timer = UserIdleTimer::Instance();
+    EXPECT_FLOAT_EQ(timer->WaitToTrigger(), 15.0f) << "the hand asset's wait";
+
+    // While the lesson's hand is up the count stands still.
+    host->RunSeconds(30);
+    EXPECT_EQ(idle.count, 0);
+    EXPECT_FLOAT_EQ(timer->timer, 0.0f);
+    Place();  // the lesson's drop
+
+    host->RunSeconds(14);
+    EXPECT_EQ(idle.count, 0);
+    host->RunSeconds(1.5);
+    EXPECT_EQ(idle.count, 1);
+    EXPECT_EQ(Hands(), 1) << "the idle hint";
+    EXPECT_FALSE(TutorialController::IsTutorialActive()) << "a hint does not narrow input";
+    host->RunSeconds(40);
+    EXPECT_EQ(idle.count, 1) << "one hint at a time";
+    EXPECT_EQ(Hands(), 1);
+
+    Place();
+    EXPECT_EQ(Hands(), 0);
+    EXPECT_LT(timer->timer, 0.1f) << "the count starts again from 0";
+    host->RunSeconds(14);
+    EXPECT_EQ(idle.count, 1);
+    host->RunSeconds(1.5);
+    EXPECT_EQ(idle.count, 2);
+    MessageManager::Instance()->RemoveEverywhere(&idle);
+}
+
+TEST_F(TutorialFlow, TheIdleCountStandsStillWhilePlayIsStopped) {
+    Start();
+    host->RunSeconds(14);
+    Place();  // past the lesson
+    Counter idle;
+    MessageManager::Instance()->AddSubcriber(GameEventType::OnUserIdle, &idle);
+    // A popup that stops play (the new-element popups do this) holds the count.
+    GameController::Instance()->isGamePlaying = false;
+    host->RunSeconds(30);
+    EXPECT_EQ(idle.count, 0);
+    GameController::Instance()->isGamePlaying = true;
+    host->RunSeconds(15.5);
+    EXPECT_EQ(idle.count, 1);
+    MessageManager::Instance()->RemoveEverywhere(&idle);
+}
+
+// Through the real binary and the pointer: while the hand is up only the first stack onto cell 7
+// is taken; that drop ends the lesson.
+TEST_F(TutorialFlow, OnlyTheLessonsStackAndCellTakeInput) {
+    fs::path script = dir / "script.txt";
+    std::ofstream(script) << "wait 14\n"
+                             "expect tutorial.active true\n"
+                             "expect tutorial.hands 1\n"
+                             "drag slot:2 cell:4\nwait 1\n"
+                             "expect board.cells[4].pieces []\n"
+                             "drag slot:1 cell:8\nwait 1\n"
+                             "expect board.cells[8].pieces []\n"
+                             "expect tutorial.active true\n"
+                             "drag slot:1 cell:7\nwait 3\n"
+                             "expect tutorial.active false\n"
+                             "expect tutorial.hands 0\n"
+                             "expect targets.score 10\n"
+                             // Free again: any stack, any cell.
+                             "drag slot:2 cell:4\nwait 2\n"
+                             "expect board.cells[4].pieces [1,1,1,1,1,1,1,1]\n";
+    auto r =
+        testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --seed 7 --data-dir " +
+                                    (dir / "data").string() + " --script " + script.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/io/Inspector.h"
 #include "tutorial/HandTutorialEvent.h"
 #include "tutorial/InstructionTutorial.h"
+#include "tutorial/NewElementTutorialEvent.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/UserIdleHandTutEvent.h"
 #include "tutorial/UserIdleTimer.h"
@@ -15,6 +16,7 @@ namespace {
 const char* KindOf(const GameEvent* e) {
     if (dynamic_cast<const HandTutorialEvent*>(e)) return "hand";
     if (dynamic_cast<const UserIdleHandTutEvent*>(e)) return "idleHint";
+    if (dynamic_cast<const NewElementTutorialEvent*>(e)) return "newElement";
     return "other";
 }
 

@@ -1,10 +1,14 @@
 #include "tutorial/TutorialTable.h"
 
+#include <map>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "tutorial/HandTutorialEvent.h"
+#include "tutorial/NewElementTutorialEvent.h"
 #include "tutorial/UserIdleHandTutEvent.h"
 
 namespace {
@@ -66,6 +70,17 @@ std::vector<TutorialRow> TutorialTable::Parse(const std::string& text, std::vect
                      ": a hand needs a level from 1, a cell from 0 and a wait of at least 1 s; left out");
                 continue;
             }
+        } else if (row.kind == "newElement") {
+            const std::string type = e.value("element", std::string());
+            row.element.eName = e.value("title", std::string());
+            row.element.description = e.value("description", std::string());
+            if (row.level < 1 || !ElementInfo::TypeByName(type, row.element.type) ||
+                row.element.eName.empty() || row.element.description.empty()) {
+                warn(where +
+                     ": a new-element popup needs a level from 1, an element (AdLock, PointLock, "
+                     "ColorLock, WoodLock, IceLock), a title and a description; left out");
+                continue;
+            }
         } else if (row.kind != "idleHint") {
             warn(where + ": unknown kind \"" + row.kind + "\"; left out");
             continue;
@@ -86,6 +101,10 @@ std::vector<std::shared_ptr<GameEvent>> TutorialTable::MakeEvents(const std::vec
             event = hand;
         } else if (row.kind == "idleHint") {
             event = std::make_shared<UserIdleHandTutEvent>();
+        } else if (row.kind == "newElement") {
+            auto popup = std::make_shared<NewElementTutorialEvent>();
+            popup->info = row.element;
+            event = popup;
         }
         if (!event) continue;
         event->id = row.level;
@@ -93,6 +112,91 @@ std::vector<std::shared_ptr<GameEvent>> TutorialTable::MakeEvents(const std::vec
         out.push_back(event);
     }
     return out;
+}
+
+namespace {
+
+PlatType CellTypeOf(ElementInfoType type) {
+    switch (type) {
+        case ElementInfoType::AdLock:
+            return PlatType::Ads;
+        case ElementInfoType::PointLock:
+            return PlatType::Lock;
+        case ElementInfoType::ColorLock:
+            return PlatType::ColorLock;
+        case ElementInfoType::WoodLock:
+            return PlatType::WoodLock;
+        case ElementInfoType::IceLock:
+            return PlatType::IceLock;
+    }
+    return PlatType::None;
+}
+
+bool HasCellOfType(const LevelResource& level, PlatType type) {
+    for (const LevelCell& c : level.board.cells)
+        if (c.type == type) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> TutorialTable::Check(const std::string& text, int levelCount,
+                                              const LevelLoader& load) {
+    std::vector<std::string> faults;
+    std::vector<TutorialRow> rows = Parse(text, &faults);
+    const std::string prefix = std::string(ResourcePath) + ": ";  // the caller names the table
+    for (std::string& f : faults)
+        if (f.rfind(prefix, 0) == 0) f.erase(0, prefix.size());
+    std::map<int, std::optional<LevelResource>> cache;
+    auto level = [&](int n) -> const LevelResource* {
+        auto it = cache.find(n);
+        if (it == cache.end()) it = cache.emplace(n, load(n)).first;
+        return it->second ? &*it->second : nullptr;
+    };
+    std::set<std::pair<std::string, int>> seen;
+    for (const TutorialRow& row : rows) {
+        const std::string what = row.kind + " tutorial of level " + std::to_string(row.level);
+        if (!seen.insert({row.kind, row.level}).second) faults.push_back(what + " is listed twice");
+        if (row.kind == "idleHint") continue;
+        if (row.level > levelCount) {
+            faults.push_back(what + ": there is no level " + std::to_string(row.level) + " (levels run to " +
+                             std::to_string(levelCount) + ")");
+            continue;
+        }
+        const LevelResource* l = level(row.level);
+        if (!l) {
+            faults.push_back(what + ": level " + std::to_string(row.level) + " cannot be read");
+            continue;
+        }
+        if (row.kind == "hand") {
+            if (row.cell >= static_cast<int>(l->board.cells.size())) {
+                faults.push_back(what + ": cell " + std::to_string(row.cell) +
+                                 " is not on the board (cells 0.." +
+                                 std::to_string(l->board.cells.size() - 1) + ")");
+                continue;
+            }
+            const LevelCell& c = l->board.cells[static_cast<std::size_t>(row.cell)];
+            if (c.type != PlatType::Open || !c.Slots().empty())
+                faults.push_back(what + ": cell " + std::to_string(row.cell) +
+                                 " must be open and empty for the first stack to land on it");
+        } else if (row.kind == "newElement") {
+            const PlatType type = CellTypeOf(row.element.type);
+            const char* name = ElementInfo::TypeName(row.element.type);
+            if (!HasCellOfType(*l, type)) {
+                faults.push_back(what + ": the level has no cell of type " + std::string(name) +
+                                 " to introduce");
+                continue;
+            }
+            for (int n = 1; n < row.level; ++n) {
+                if (const LevelResource* earlier = level(n); earlier && HasCellOfType(*earlier, type)) {
+                    faults.push_back(what + ": level " + std::to_string(n) + " already has a cell of type " +
+                                     std::string(name) + "; the popup belongs on the first level with one");
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
 }
 
 std::vector<std::shared_ptr<GameEvent>> TutorialTable::LoadEvents() {

@@ -181,3 +181,61 @@ TEST(InstructionTutorialCurve, RunsFromStartToEndAboveTheBoardAndBulgesTowardsPl
 }
 
 }  // namespace
+
+namespace {
+
+// Three made-up levels: level 1 has an open empty cell 0, a stacked cell 1 and a score lock on
+// cell 2; level 2 has a wood cell; level 3 a second wood cell.
+std::optional<LevelResource> FakeLevel(int n) {
+    if (n < 1 || n > 3) return std::nullopt;
+    LevelResource l;
+    l.board.cells.resize(3);
+    for (int i = 0; i < 3; ++i) l.board.cells[static_cast<std::size_t>(i)].id = i;
+    if (n == 1) {
+        l.board.cells[1].pieces = "0 0";
+        l.board.cells[2].type = PlatType::Lock;
+    } else {
+        l.board.cells[2].type = PlatType::WoodLock;
+    }
+    return l;
+}
+
+TEST(TutorialTableCheck, NamesEveryTutorialThatDoesNotFitItsLevel) {
+    struct Case {
+        const char* row;
+        const char* fault;  // null: clean
+    };
+    const Case cases[] = {
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 0})", nullptr},
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 1})", "must be open and empty"},
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 2})", "must be open and empty"},
+        {R"({"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 7})",
+         "cell 7 is not on the board"},
+        {R"({"level": 9, "kind": "hand", "message": "OnGameStart", "cell": 0})", "there is no level 9"},
+        {R"({"level": 2, "kind": "newElement", "message": "OnGameStart", "element": "WoodLock", "title": "W", "description": "d"})",
+         nullptr},
+        {R"({"level": 3, "kind": "newElement", "message": "OnGameStart", "element": "WoodLock", "title": "W", "description": "d"})",
+         "level 2 already has a cell of type WoodLock"},
+        {R"({"level": 2, "kind": "newElement", "message": "OnGameStart", "element": "IceLock", "title": "I", "description": "d"})",
+         "has no cell of type IceLock"},
+        {R"({"level": 2, "kind": "newElement", "message": "OnGameStart", "element": "Lava", "title": "I", "description": "d"})",
+         "a new-element popup needs"},
+    };
+    for (const Case& c : cases) {
+        auto faults = TutorialTable::Check(std::string(R"({"tutorials": [)") + c.row + "]}", 3, FakeLevel);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << c.row << ": " << (faults.empty() ? "" : faults[0]);
+        } else {
+            ASSERT_EQ(faults.size(), 1u) << c.row;
+            EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+        }
+    }
+    auto twice = TutorialTable::Check(
+        R"({"tutorials": [{"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 0},
+                          {"level": 1, "kind": "hand", "message": "OnGameStart", "cell": 0}]})",
+        3, FakeLevel);
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_NE(twice[0].find("listed twice"), std::string::npos);
+}
+
+}  // namespace

@@ -200,3 +200,56 @@ TEST_F(TutorialFlow, OnlyTheLessonsStackAndCellTakeInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The new-element popups, as a new player meets each on its level (seed 7): it opens over the
+// level with its own text, play stops, the back key closes it and play resumes, and after a
+// restart the level starts without it. Level 16 keeps its popup a moment for the wood demo.
+TEST_F(TutorialFlow, EachNewElementLevelIntroducesItsCellOnce) {
+    struct Case {
+        int level;
+        const char* title;
+        const char* close;  // "key Back" or a tap on a control
+    };
+    const Case cases[] = {
+        {4, "Score lock", "key Back"},
+        {7, "Ad cell", "tap ui:Controllers/InstructionDemoPopupUI/Content/OkButton"},
+        {13, "Colour lock", "tap ui:Controllers/InstructionDemoPopupUI/Content/CloseButton"},
+        {16, "Wood", "key Back"},
+        {18, "Ice", "key Back"},
+    };
+    for (const Case& c : cases) {
+        fs::path data = dir / ("data-" + std::to_string(c.level));
+        fs::create_directories(data);
+        GameData save;
+        save.LevelIndex = c.level - 1;
+        ASSERT_TRUE(engine::Files::WriteAtomic((data / "data.dat").string(),
+                                               SaveFileFormat::Encode(save.ToJsonText()), false));
+        fs::path script = dir / "script.txt";
+        std::ofstream(script) << "wait 14\n"
+                                 "expect scenes.active Home\n"
+                                 "tap ui:Play\nwait 5\n"
+                                 "expect ui.top InstructionDemoPopupUI\n"
+                                 "expect ui.screens.InstructionDemoPopupUI.texts[\"Content/Title\"] \""
+                              << c.title
+                              << "\"\n"
+                                 "expect level.playing false\n"
+                                 "wait 3\n"
+                                 "expect level.playing false\n"
+                              << c.close
+                              << "\nwait 1\n"
+                                 "expect ui.top GameplayUI\n"
+                                 "expect level.playing true\n"
+                                 "restart\nwait 14\n"
+                                 "tap ui:Play\nwait 5\n"
+                                 "expect ui.top GameplayUI\n"
+                                 "expect level.playing true\n";
+        auto r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) +
+                                             " --headless --fast --seed 7 --data-dir " + data.string() +
+                                             " --script " + script.string());
+        EXPECT_EQ(r.code, 0) << "level " << c.level << ": " << r.output;
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "puzzle/levels/LevelDescription.h"
 #include "puzzle/leveltools/LevelBaker.h"
 #include "puzzle/obstacles/ObstacleTemplates.h"
+#include "tutorial/TutorialTable.h"
 
 namespace {
 
@@ -516,6 +517,10 @@ std::vector<LevelFault> CheckLevels() {
                 {name, "the description says " + *text + " but the resource has difficulty " +
                            std::to_string(static_cast<int>(level->levelInformation.levelDifficulty))});
     }
+    // The tutorials must fit the levels they name.
+    if (auto text = engine::Resources::LoadText(TutorialTable::ResourcePath))
+        for (std::string& f : TutorialTable::Check(*text, last, [](int n) { return LoadLevelResource(n); }))
+            faults.push_back({TutorialTable::ResourcePath, std::move(f)});
     return faults;
 }
 

@@ -69,10 +69,12 @@ class ScreensFlow : public testing_support::HeadlessRunTest {
         }
         return "--content " + content.string();
     }
-    // A player on a level with coins and five lives.
+    // A player on a level with coins and five lives, who has seen the level's new-element popup
+    // (levels 4, 7, ...) before.
     GameData OnLevel(int level, int coins) {
         GameData data;
         data.LevelIndex = level - 1;
+        data.tutorialData.completedTutorials = {level};
         data.resources = {{"c_1", coins}, {"c_3", 5}};
         data.lastUseHeartTime = engine::Clock::LocalNow().ToText();
         return data;

@@ -24,6 +24,7 @@
 #include "progress/store/GameData.h"
 #include "progress/store/SaveFileFormat.h"
 #include "puzzle/levels/LevelControl.h"
+#include "shell/MessageManager.h"
 #include "support/TempDir.h"
 #include "ui/UIDump.h"
 
@@ -275,6 +276,9 @@ TEST_F(DesktopWindowGame, ASwipeInThePlayBandTurnsTheBoardAndOneBelowItDoesNot) 
     ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, 12));
     LevelControl* level = LevelControl::Instance();
     ASSERT_TRUE(level && level->board) << "level 1 is on screen";
+    // The lesson's hand holds the board still until the first placement; one dismisses it.
+    Publish(GameEventType::OnPiecePlaced, {MessageValue(1)});
+    host->RunFrames(2);
     Swipe(0.95f, 18);
     EXPECT_NEAR(level->CurrentAngle(), 0, 0.5) << "below the play band";
     Swipe(0.3f, 18);

@@ -515,6 +515,8 @@ TEST_F(LevelScreenTest, NoUnlockPopupOnOtherLevelsOrAfterTheLessonWasDone) {
         GameData save;
         save.LevelIndex = r.levelIndex;
         if (r.lessonDone) save.tutorialData.completedTutorials = {5};
+        // Level 4's score-lock popup would stop play; it was seen before.
+        if (r.levelIndex == 3) save.tutorialData.completedTutorials = {4};
         WriteSave(save);
         if (DataControl* old = DataControl::Instance()) world->DestroyImmediate(&old->object());
         CreateStore()->StopAllRoutines();

@@ -64,7 +64,10 @@ expect board.quiet true
 }
 
 TEST_F(LevelScript, ASwipeInThePlayBandTurnsTheBoardAndOneBelowItDoesNot) {
+    // The lesson's drop first: the board does not turn while the level-1 hand is up.
     const char* script = R"(wait 12
+drag slot:1 cell:7
+wait 3
 swipe 0.1 0.95 0.9 0.95 0.3
 wait 0.5
 expect level.angle 0

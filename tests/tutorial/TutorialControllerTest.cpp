@@ -35,10 +35,6 @@ class TutorialControllerTest : public progress_test::StoreTest {
         c->registerEvents = std::move(events);
         return c;
     }
-    void TearDown() override {
-        TutorialController::SetInstance(nullptr);
-        StoreTest::TearDown();
-    }
 };
 
 TEST_F(TutorialControllerTest, FirstRunResetsOnceThenRegistersWhatIsOpen) {

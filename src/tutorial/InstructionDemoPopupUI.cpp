@@ -118,6 +118,7 @@ InstructionDemoPopupUI* ShowInstructionDemoPopup(const ElementInfo& info) {
         popup->title = title;
         popup->description = text;
         popup->icon = icon;
+        popup->closeButton = close;  // the back key presses it
         screen_kit::OnClick(ok, static_cast<Popup*>(popup), &Popup::Hide);
         screen_kit::OnClick(close, static_cast<Popup*>(popup), &Popup::Hide);
     }

@@ -69,7 +69,7 @@ std::string ExpectText(const std::string& screen, const std::string& path, const
 }
 
 const char* kWinLevelOne =
-    "drag slot:1 cell:8\nwait 3\n"
+    "drag slot:1 cell:7\nwait 3\n"  // the lesson's drop: the hand allows the first stack onto cell 7
     "drag slot:3 cell:5\nwait 3\n"
     "drag slot:2 cell:0\nwait 3\n"
     "drag slot:1 cell:3\nwait 3\n"

@@ -34,6 +34,7 @@ class NoTrapWalk : public ::testing::Test {
         // Level 7: every home feature open, none opening by itself; lives and coins to spare.
         GameData data;
         data.LevelIndex = 6;
+        data.tutorialData.completedTutorials = {7};  // level 7's ad-cell popup was seen before
         data.resources = {{"c_1", 500}, {"c_3", 5}};
         data.lastUseHeartTime = engine::Clock::LocalNow().ToText();
         ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / "data.dat").string(),

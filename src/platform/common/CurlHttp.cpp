@@ -196,7 +196,11 @@ CurlHttp::CurlHttp(Options options, std::shared_ptr<NetworkMonitor> monitor)
 }
 
 CurlHttp::~CurlHttp() {
-    stopping_ = true;
+    {
+        // Under the lock, so a worker between its check and its wait cannot miss the wake-up.
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
     wake_.notify_all();
     for (auto& t : workers_) t.join();
 }

@@ -73,7 +73,7 @@ TEST_F(RealServerTest, AFreshStartLogsInOnceWithMessagePack) {
     ASSERT_TRUE(StepUntil([] { return PliqController::LoginSuccess; }, 10)) << server.Log();
     Run(3);
     EXPECT_EQ(successes, 1);
-    PliqCore* core = PliqCore::Current();
+    PliqCore* core = PliqCore::Instance();
     ASSERT_NE(core, nullptr);
     EXPECT_NEAR(core->DiffSecondWithServer, 120.0, 1.0);
     EXPECT_TRUE(core->IsNewUser);

@@ -1,5 +1,7 @@
 #include "shell/ScreenTemplate.h"
 
+#include "ui/kit/ScreenKit.h"
+
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -58,18 +60,7 @@ Frame BuildFrame(engine::Object* parent, const std::string& name, int sortOrder,
 
 void AddCloseButton(const Frame& frame, UICanvas* screen) {
     using namespace engine;
-    ui::Button* close = ui::MakeButton(frame.content, "CloseButton", {110, 110}, {0, 0},
-                                       Color::FromRGBA8(0xE5484DFF), "X", 55);
-    if (auto* rt = close->Get<ui::RectTransform>()) {
-        rt->SetAnchors({1, 1}, {1, 1});
-        rt->SetAnchoredPosition({-30, -30});
-    }
-    if (Object* label = close->object().Find("Label"))
-        if (auto* text = label->Get<ui::Text>()) {
-            text->fontSize = 56;
-            text->bold = true;
-            text->color = Color::FromRGBA8(0xFFFBF0FF);
-        }
+    ui::Button* close = screen_kit::CloseButton(frame.content);
     screen->closeButton = close;
     Ref<UICanvas> ref(screen);
     close->onClick.Add([ref] {

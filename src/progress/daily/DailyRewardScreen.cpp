@@ -125,9 +125,7 @@ Object* BuildDailyRewardUI(Object* parent, int sortOrder) {
     f.content->Get<ui::RectTransform>()->SetAnchors({0.04f, 0.12f}, {0.96f, 0.88f});
     screen_kit::RibbonTitle(f.content);
 
-    ui::Button* close = screen_kit::IconButton(f.content, "CloseButton", "close", 110, {0, 0}, pal::Red);
-    close->Get<ui::RectTransform>()->SetAnchors({1, 1}, {1, 1});
-    close->Get<ui::RectTransform>()->SetAnchoredPosition({-30, -30});
+    ui::Button* close = screen_kit::CloseButton(f.content);
 
     screen_kit::Label(f.content, "TrackCaption", "Watch a video for each reward", 42, pal::Ink, {900, 60},
                       {0, 560});

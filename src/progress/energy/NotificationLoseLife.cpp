@@ -12,6 +12,7 @@
 #include "shell/ScreenTemplate.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
+#include "ui/kit/ScreenKit.h"
 
 using Item = Constants::Item;
 
@@ -89,7 +90,6 @@ const engine::Color kInk = engine::Color::FromRGBA8(0x3B2F2FFF);
 const engine::Color kCream = engine::Color::FromRGBA8(0xFDF6E3FF);
 const engine::Color kGreen = engine::Color::FromRGBA8(0x3CB043FF);
 const engine::Color kBlue = engine::Color::FromRGBA8(0x3E7CB1FF);
-const engine::Color kGrey = engine::Color::FromRGBA8(0x8A8077FF);
 
 engine::ui::Text* ButtonLabel(engine::ui::Button* button, float size) {
     engine::Object* label = button->object().Find("Label");
@@ -122,8 +122,7 @@ engine::Object* BuildNotificationLoseLife(engine::Object* parent, int sortOrder)
     home->onClick.Add([popup] { popup->HomeBtn(); });
     popup->homeBtn = &home->object();
 
-    ui::Button* close = ui::MakeButton(f.content, "CloseButton", {96, 96}, {390, 320}, kGrey, "X", 48);
-    ButtonLabel(close, 52);
+    ui::Button* close = screen_kit::CloseButton(f.content);
     close->onClick.Add([popup] { popup->Close(); });
     popup->closeButton = close;
     return f.root;

@@ -14,6 +14,7 @@
 #include "shell/ScreenTemplate.h"
 #include "shell/StageControl.h"
 #include "tracking/TrackingController.h"
+#include "ui/kit/ScreenKit.h"
 #include "ui/widgets/CoinNotice.h"
 
 using Item = Constants::Item;
@@ -94,7 +95,6 @@ const engine::Color kInk = engine::Color::FromRGBA8(0x3B2F2FFF);
 const engine::Color kCream = engine::Color::FromRGBA8(0xFDF6E3FF);
 const engine::Color kGold = engine::Color::FromRGBA8(0xD9A21BFF);
 const engine::Color kPurple = engine::Color::FromRGBA8(0x7A4FB5FF);
-const engine::Color kGrey = engine::Color::FromRGBA8(0x8A8077FF);
 
 void StyleLabel(engine::ui::Button* button, float size) {
     engine::Object* label = button->object().Find("Label");
@@ -135,8 +135,7 @@ engine::Object* BuildOutOfEnergyPopup(engine::Object* parent, int sortOrder) {
     play->object().SetActive(false);
     popup->playButton = play;
 
-    ui::Button* close = ui::MakeButton(f.content, "CloseButton", {96, 96}, {390, 320}, kGrey, "X", 48);
-    StyleLabel(close, 52);
+    ui::Button* close = screen_kit::CloseButton(f.content);
     close->onClick.Add([popup] { popup->Close(); });
     popup->closeButton = close;
     return f.root;

@@ -143,7 +143,7 @@ Object* BuildWeeklyQuestUI(Object* parent, int sortOrder) {
     screen_kit::RibbonTitle(f.content);
     auto* popup = f.root->Add<WeeklyQuestUI>();
 
-    ui::Button* close = CornerButton(f.content, "CloseButton", "close", pal::Red, {1, 1}, {-30, -30});
+    ui::Button* close = screen_kit::CloseButton(f.content);
     screen_kit::OnClick(close, popup, &WeeklyQuestUI::Close);
     popup->closeControl = close;
     popup->closeButton = close;  // what the back key presses

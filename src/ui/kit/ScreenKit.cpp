@@ -1,5 +1,7 @@
 #include "ui/kit/ScreenKit.h"
 
+#include "ui/kit/GameIcons.h"
+
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -60,6 +62,15 @@ ui::Button* IconButton(Object* parent, const std::string& name, const std::strin
     Icon(&b->object(), "Icon", icon, size * 0.62f, {}, palette::Cream);
     if (!caption.empty())
         Label(&b->object(), "Caption", caption, 34, palette::Cream, {size + 80, 48}, {0, -size * 0.5f - 32});
+    return b;
+}
+
+ui::Button* CloseButton(Object* content) {
+    game_icons::Register();  // the cross is one of the game's icons
+    ui::Button* b = IconButton(content, "CloseButton", "close", 110, {0, 0}, palette::Red);
+    auto* rt = b->Get<ui::RectTransform>();
+    rt->SetAnchors({1, 1}, {1, 1});
+    rt->SetAnchoredPosition({-30, -30});
     return b;
 }
 

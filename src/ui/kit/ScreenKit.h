@@ -51,6 +51,10 @@ engine::ui::Button* IconButton(engine::Object* parent, const std::string& name, 
                                float size, engine::Vec2 position, engine::Color color,
                                const std::string& caption = {});
 
+// The close control every popup shows: the red round button with the "close" cross, 110 units,
+// in the content panel's top-right corner, named "CloseButton" (the back key presses it).
+engine::ui::Button* CloseButton(engine::Object* content);
+
 // The frame's title label (content/"Title"), kept within the frame's title ribbon however long the
 // text; null when the frame has none.
 engine::ui::Text* RibbonTitle(engine::Object* content);

@@ -50,9 +50,7 @@ Object* BuildSettingPopup(Object* parent, int sortOrder) {
     f.content->Get<ui::RectTransform>()->SetAnchors({0.07f, 0.17f}, {0.93f, 0.83f});
     Object* panel = f.content;
 
-    ui::Button* close = screen_kit::IconButton(panel, "CloseButton", "close", 110, {0, 0}, pal::Red);
-    close->Get<ui::RectTransform>()->SetAnchors({1, 1}, {1, 1});
-    close->Get<ui::RectTransform>()->SetAnchoredPosition({-30, -30});
+    ui::Button* close = screen_kit::CloseButton(panel);
 
     SwitchRow(panel, "MusicRow", "music", "Music", 400, Switch::Music);
     SwitchRow(panel, "SoundRow", "sound", "Sound", 260, Switch::Sfx);

@@ -395,8 +395,52 @@ Json BuildReport(const BotOptions& options, const std::vector<GameRecord>& games
     return report;
 }
 
+namespace {
+
+// `--draw REPORT.json[,REPORT.json..] --out DIR`: the picture of reports already made, their
+// policies together (a later report's policy replaces an earlier one's).
+int DrawReports(const std::string& files, const std::string& dir, std::ostream& err) {
+    Json merged;
+    std::size_t start = 0;
+    while (start <= files.size()) {
+        std::size_t comma = files.find(',', start);
+        if (comma == std::string::npos) comma = files.size();
+        const std::string file = files.substr(start, comma - start);
+        start = comma + 1;
+        std::ifstream in(file);
+        Json report = Json::parse(in, nullptr, false);
+        if (!in.good() && !in.eof()) report = Json();
+        if (report.is_discarded() || !report.is_object() || !report.contains("policy")) {
+            err << "hexstack bot: " << file << " is not a bot report\n";
+            return 2;
+        }
+        if (!merged.contains("levels")) merged["levels"] = report["levels"];
+        merged["seeds"] = report.value("seeds", 0);
+        for (const auto& [name, rows] : report["policy"].items()) merged["policy"][name] = rows;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error;
+    const std::string png = (std::filesystem::path(dir) / "difficulty.png").string();
+    if (!DrawDifficultyChart(merged, png, &error)) {
+        err << "hexstack bot: difficulty.png: " << error << "\n";
+        return 1;
+    }
+    err << "bot: " << png << "\n";
+    return 0;
+}
+
+}  // namespace
+
 int RunBotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
+    if (!args.empty() && args[0] == "--draw") {
+        if (args.size() != 4 || args[2] != "--out") {
+            err << "usage: hexstack bot --draw REPORT.json[,REPORT.json..] --out DIR\n";
+            return 2;
+        }
+        return DrawReports(args[1], args[3], err);
+    }
     auto options = ParseBotOptions(args, &error);
     if (!options) {
         err << "hexstack bot: " << error << "\n"

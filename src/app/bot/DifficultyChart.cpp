@@ -99,9 +99,7 @@ bool DrawDifficultyChart(const nlohmann::ordered_json& report, const std::string
     list.Line({kLeft, kTop + plotH}, {kLeft + plotW, kTop + plotH}, 2.0f, ink);
     Text(list, "level", 22, true, Rect{kLeft, kTop + plotH + 44, plotW, 30}, TextAnchor::UpperCenter, ink);
     Text(list, "win rate", 22, true, Rect{8, kTop - 44, 200, 30}, TextAnchor::MiddleLeft, ink);
-    const int seeds = report.value("seeds", 0);
-    Text(list, "Bot win rate per level (" + std::to_string(seeds) + " seeds a level)", 28, true,
-         Rect{kLeft, 10, plotW, 40}, TextAnchor::MiddleCenter, ink);
+    Text(list, "Bot win rate per level", 28, true, Rect{kLeft, 10, plotW, 40}, TextAnchor::MiddleCenter, ink);
 
     // One line per policy, and its legend entry.
     const auto& policies = report["policy"];
@@ -117,8 +115,12 @@ bool DrawDifficultyChart(const nlohmann::ordered_json& report, const std::string
         const float y = kTop + plotH + 86;
         list.Line({legendX, y}, {legendX + 40, y}, 3.0f, color);
         Mark(list, name, {legendX + 20, y}, 6.0f, color);
-        Text(list, name, 22, false, Rect{legendX + 50, y - 15, 200, 30}, TextAnchor::MiddleLeft, ink);
-        legendX += 60 + engine::Fonts::MeasureWidth(name, 22) + 40;
+        // Each policy's seeds a level (the games of its first level).
+        const auto& rows = it.value()["levels"];
+        const int games = rows.empty() ? 0 : rows.front().value("games", 0);
+        const std::string entry = name + " (" + std::to_string(games) + " seeds)";
+        Text(list, entry, 22, false, Rect{legendX + 50, y - 15, 400, 30}, TextAnchor::MiddleLeft, ink);
+        legendX += 60 + engine::Fonts::MeasureWidth(entry, 22) + 40;
     }
     Text(list, "hexstack bot", 16, false, Rect{kWidth - 260.0f, kHeight - 30.0f, 250, 24},
          TextAnchor::MiddleRight, faint);

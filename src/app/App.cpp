@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/SetUpCheck.h"
 #include "app/SimAds.h"
+#include "app/bot/BotRun.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "puzzle/leveltools/LevelCheck.h"
 #include "puzzle/sim/Sim.h"
@@ -32,6 +33,10 @@ int Main(int argc, char** argv) {
         }
         ApplyCommonOptions(*options);
         return RunSim(options->rest[0], std::cout, std::cerr, options->seed, SimulatedSimAds());
+    }
+    if (options->command == "bot") {
+        ApplyCommonOptions(*options);
+        return bot::RunBotCommand(options->rest, std::cout, std::cerr);
     }
     if (options->command == "levels") {
         // Checked only for the check itself: a bad usage is reported as such first.

@@ -14,6 +14,8 @@ std::string Usage() {
            "  hexstack --headless --script FILE [opts]  play without a window, driven by a script\n"
            "  hexstack sim SCENARIO.json                resolve scripted placements, print JSON\n"
            "  hexstack levels --check                   validate every packaged level\n"
+           "  hexstack bot [--levels 1-50] [--seeds N] [--policy greedy|lookahead|random[,..]]\n"
+           "               [--jobs J] [--out DIR]       play the levels with a bot, report the difficulty\n"
            "  hexstack notifications                    list scheduled local notifications\n"
            "options:\n"
            "  --data-dir DIR   persistent data folder (save file, preferences)\n"

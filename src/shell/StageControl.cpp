@@ -44,6 +44,9 @@ void StageControl::StartLevel() {
 }
 
 void StageControl::End(bool isWin) {
+    // A second End for the same level (a win and a loss found together) is refused whole: the
+    // verdict already given stands.
+    if (callEnd) return;
     isLose = !isWin;
     StartRoutine(CoEnd(isWin));
 }

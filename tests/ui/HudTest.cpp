@@ -130,7 +130,8 @@ TEST_F(HudTest, Hud_TargetsShowWhatIsMissingAndRevealAfterTheIntro) {
     GameplayUI* hud = StartLevel(2);
     TargetBoard* board = hud->targetBoard;
     EXPECT_EQ(board->targetText[0]->text, "12") << "the colour target's goal";
-    EXPECT_EQ(board->targetIcon[0]->icon, "Sprite/target_collect");
+    // The collect icon of the target's colour (it carries the colour's symbol while those are on).
+    EXPECT_EQ(board->targetIcon[0]->icon, "Sprite/target_collect:1");
     EXPECT_EQ(board->progressBarText->text, "0/40");
     EXPECT_FALSE(board->targetIcon[0]->object().activeSelf()) << "hidden until the intro ends";
     Seconds(3.2);

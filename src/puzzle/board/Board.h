@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
 #include "puzzle/board/MovingPiece.h"
+#include "puzzle/board/PendingClear.h"
 #include "puzzle/levels/LevelData.h"
 
 class PlatformPiece;
@@ -94,6 +95,8 @@ class Board : public engine::Component {
     engine::Routine CheckAvailablePlat();
     void LastCheck();
     int GetAllScoreInCanBreak() const;
+    // The cells of canBreak that can clear, as the clears they will make (colour, points).
+    std::vector<PendingClear> PendingClears() const;
     bool IsHaveMoveInQueue() const { return !movingStack.empty(); }
     void BreakPlat(int numOfBreak);
     void EndGameAnim();

@@ -146,9 +146,10 @@ engine::Routine Board::Move() {
         AddOnce(canBreak, to);
         if (to->CanBreak()) {
             GameController* game = GameController::Instance();
-            // Finishing early is only right when the score is all that is left to reach: with
-            // another target still open, stopping the transfers would leave the level unwinnable.
-            if (game && game->PreCheckWin(GetAllScoreInCanBreak()) && game->OnlyScoreRemains()) {
+            // Finishing early is only right when the pending clears meet every target: the score,
+            // and the collect targets of their colours, which the same clears credit. With another
+            // target still open, stopping the transfers would leave the level unwinnable.
+            if (game && game->PreCheckWin(GetAllScoreInCanBreak()) && game->WouldWinWith(PendingClears())) {
                 gameOver = true;
                 movingStack.clear();
             }
@@ -171,6 +172,13 @@ int Board::GetAllScoreInCanBreak() const {
     for (const PlatformPiece* c : canBreak)
         if (c->CanBreak()) sum += c->GetHeadCount();
     return sum;
+}
+
+std::vector<PendingClear> Board::PendingClears() const {
+    std::vector<PendingClear> out;
+    for (const PlatformPiece* c : canBreak)
+        if (c->CanBreak()) out.push_back({c->GetHeadID(), c->GetHeadCount()});
+    return out;
 }
 
 void Board::CheckMoving() {
@@ -209,7 +217,14 @@ engine::Routine Board::CheckAvailablePlat() {
     // destination reaching ten). So this also waits for the round to finish (isMove is cleared by
     // the clear phase that follows it). That clear phase starts a settle check of its own, which
     // then decides instead of this one.
-    co_await engine::WaitUntil([this] { return numOfCheck == 0 && movingStack.empty() && !isMove; });
+    // It also waits for the round's clears to be credited: a clear counts its check as done before
+    // its points are added and its flying piece lands, and that landing runs the win check (which
+    // may win the level, or open a score lock and so free a cell). A board full of stacks is judged
+    // only after those checks.
+    co_await engine::WaitUntil([this] {
+        const GameController* g = GameController::Instance();
+        return numOfCheck == 0 && movingStack.empty() && !isMove && !(g && g->IsWinCheckPending());
+    });
     if (settleChecks_ != mine) co_return;
     for (const PlatformPiece* c : platformPieces)
         if (!c->IsHavePiece() && c->platType == PlatType::Open) co_return;

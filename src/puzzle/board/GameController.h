@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
 #include "puzzle/board/MovingPiece.h"
+#include "puzzle/board/PendingClear.h"
 #include "puzzle/levels/ColorData.h"
 #include "puzzle/levels/LevelData.h"
 #include "shell/Singleton.h"
@@ -74,13 +75,20 @@ class GameController : public Singleton<GameController> {
     // The level's goal score: the remaining goal at 0 of the first Score target; -1 when none.
     int GetGoalScore() const;
     bool PreCheckWin(int pointAdd) const;
-    // Every target other than the first Score target is already reached.
-    bool OnlyScoreRemains() const;
+    // Every target would be met once these clears are credited (to the score and to their colour's
+    // collect target, as the clears themselves will credit them). The early finish asks this: with a
+    // target the clears cannot meet still open, stopping the transfers would leave the level
+    // unwinnable. Lock targets count only the cells already opened.
+    bool WouldWinWith(const std::vector<PendingClear>& clears) const;
     bool IsWinLevel() const;
     NotCompleted GetNotCompletedCondition() const;
     std::vector<int> GetCurrentPoints() const;
     // The win check, run each time a cleared group's flying piece lands.
     void RefreshUIAfterWinConditionUpdate();
+    // A clear is about to be credited; its win check (when its flying piece lands) is still to run.
+    // The settle check waits for every such check before it judges a full board.
+    void ExpectWinCheck() { ++winChecksPending_; }
+    bool IsWinCheckPending() const { return winChecksPending_ > 0; }
     std::vector<int> GetColorInformation() const;
 
     // --- start, restore, save ---
@@ -106,6 +114,7 @@ class GameController : public Singleton<GameController> {
   private:
     engine::Routine CoRestoreProgress(LevelData data);
     int winChecks_ = 0;
+    int winChecksPending_ = 0;
 };
 
 // Colour ids of a saved stack string: the tokens that parse as integers, empty tokens skipped.

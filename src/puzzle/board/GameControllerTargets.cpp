@@ -63,15 +63,25 @@ bool GameController::PreCheckWin(int pointAdd) const {
     return GetCurrentScore() + pointAdd >= GetGoalScore();
 }
 
-bool GameController::OnlyScoreRemains() const {
-    const WinCondition* score = FirstScoreTarget(levelInformation);
-    bool skippedScore = false;
-    for (const Progress& p : levelWinCondition) {
-        if (score && !skippedScore && p.first == *score) {
-            skippedScore = true;
-            continue;
-        }
-        if (GetRemainGoal(p.first, p.second) > 0) return false;
+bool GameController::WouldWinWith(const std::vector<PendingClear>& clears) const {
+    // Without a Score target there is no score goal to reach early (PreCheckWin).
+    if (!levelInformation || !FirstScoreTarget(levelInformation)) return false;
+    std::vector<Progress> projected = levelWinCondition;
+    auto credit = [&projected](LevelTarget target, int amount, int requirement) {
+        for (Progress& p : projected)
+            if (p.first.target == target && p.first.additionalRequirement == requirement) {
+                p.second += amount;
+                return;
+            }
+    };
+    for (const PendingClear& c : clears) {
+        credit(LevelTarget::Score, c.amount, -1);
+        credit(LevelTarget::CollectColor, c.amount, c.color);
+    }
+    for (const WinCondition& c : levelInformation->condition) {
+        auto it =
+            std::find_if(projected.begin(), projected.end(), [&](const Progress& p) { return p.first == c; });
+        if (it != projected.end() && GetRemainGoal(c, it->second) > 0) return false;
     }
     return true;
 }
@@ -100,6 +110,7 @@ std::vector<int> GameController::GetCurrentPoints() const {
 
 void GameController::RefreshUIAfterWinConditionUpdate() {
     ++winChecks_;
+    if (winChecksPending_ > 0) --winChecksPending_;
     int s = GetCurrentScore();
     if (UIController* ui = UIController::Instance())
         if (GameplayUI* hud = ui->gameplayUI.get()) hud->SetProgress(s, GetGoalScore());

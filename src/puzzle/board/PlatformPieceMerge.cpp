@@ -194,16 +194,22 @@ engine::Routine PlatformPiece::BreakPiece() {
         board->CheckColorUnlock(a, c);
     }
     CheckNeighborForUnlock(c, a);
+    // The settle check that this clear's counted check may start must wait for its win check.
+    if (game) game->ExpectWinCheck();
     if (board) board->CheckBreak();
     if (game) {
         game->UpdateWinCondition(LevelTarget::Score, a, -1);
         game->UpdateWinCondition(LevelTarget::CollectColor, a, c);
     }
-    if (UIController* ui = UIController::Instance()) {
+    UIController* ui = UIController::Instance();
+    if (ui && ui->gameplayUI) {
         engine::Vec3 screen;
         if (engine::Camera* cam = engine::Camera::Main())
             screen = cam->WorldToScreenPoint(object().position());
         ui->BreakPiecesEff(c, screen, a);
+    } else if (game) {
+        // No HUD to fly to: the clear still counts.
+        game->RefreshUIAfterWinConditionUpdate();
     }
     CheckAround();
     UpdateCountText();

@@ -14,6 +14,7 @@
 #include "puzzle/levels/LevelPost.h"
 #include "puzzle/look/BoardLook.h"
 #include "puzzle/look/CellLook.h"
+#include "puzzle/look/ColourSymbols.h"
 #include "puzzle/look/PuzzleTemplates.h"
 #include "puzzle/obstacles/ObstacleTemplates.h"
 
@@ -89,6 +90,9 @@ PlatformPiece* MakeCell(Object* levelRoot, const LevelCell& design) {
     Object* stack = w.Create("Stack", holder);
     auto* tile = stack->Add<Tile>();
     tile->countText = MakeCountLabel(stack);
+    auto* symbol = stack->Add<StackSymbol>();
+    symbol->tile = tile;
+    symbol->lift = 0.27f;  // the count floats one piece (and a little) above the top
     cell->tile = tile;
     cell->slots = design.Slots();
     return cell;

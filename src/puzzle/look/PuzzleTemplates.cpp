@@ -9,6 +9,7 @@
 #include "puzzle/board/PiecePro.h"
 #include "puzzle/board/Tile.h"
 #include "puzzle/look/BoardLook.h"
+#include "puzzle/look/ColourSymbols.h"
 #include "shell/Constants.h"
 
 engine::Object* MakePieceObject(engine::Object* parent) {
@@ -72,5 +73,6 @@ Tile* MakeSlot(engine::Object* parent, int id, engine::Vec3 localPosition) {
     tile->id = id;
     tile->countText = label;
     tile->startPos = localPosition;
+    o->Add<StackSymbol>()->tile = tile;
     return tile;
 }

@@ -92,6 +92,9 @@ class SimSession {
     // Runs frames until nothing is moving, clearing or flying and the waiting set is ready, or the
     // limit passes (false).
     bool RunUntilQuiet(double limitSeconds = kSettleLimit);
+    // Whether being at rest includes the next waiting stacks having slid in (true; a caller that only
+    // reads the board after a move, such as the bot's look at a copy of the game, may skip it).
+    bool waitForWaitingSet = true;
     void RunSeconds(double seconds);
 
     // "playing", "won" or "lost".

@@ -238,7 +238,7 @@ bool SimSession::RunUntilQuiet(double limitSeconds) {
         GameController* g = game();
         bool flying = g && g->WinChecks() < clears_;
         bool quiet = b && b->IsQuiet() && !flying && b->SettleChecksRunning() == 0;
-        if (quiet && !Ended() && WaitingSetReady() && g->isGamePlaying) {
+        if (quiet && !Ended() && (!waitForWaitingSet || WaitingSetReady()) && g->isGamePlaying) {
             lastSettleFrames_ = i;
             return true;
         }

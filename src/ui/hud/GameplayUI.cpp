@@ -246,10 +246,19 @@ engine::Routine GameplayUI::CoBreakPiece(int id, engine::Vec3 screenPos) {
     }
     ++flying_;
     engine::Ref<engine::Object> piece(made);
+    // A piece taken away before it could fly (its HUD is going) still lands its clear's win check;
+    // the board waits for that check before it judges a full board.
+    auto lost = [this] {
+        --flying_;
+        if (GameController* game = GameController::Instance()) game->RefreshUIAfterWinConditionUpdate();
+    };
     engine::Vec2 start = ui_place::AnchoredPositionAt(rt, {screenPos.x, screenPos.y});
     rt->SetAnchoredPosition(start);
     co_await engine::NextFrame();
-    if (!piece) co_return;
+    if (!piece) {
+        lost();
+        co_return;
+    }
     GameController* game = GameController::Instance();
     engine::Color color = game ? game->MainColorOf(id) : engine::Color::White();
     for (engine::ui::Image* image : piece->GetAllInChildren<engine::ui::Image>(true))
@@ -259,7 +268,10 @@ engine::Routine GameplayUI::CoBreakPiece(int id, engine::Vec3 screenPos) {
     engine::Vec2 rise{bend.x, bend.y + FlightUnit};
     engine::Vec2 end = progressText ? ui_place::AnchoredPositionOf(rt, &progressText->object()) : rise;
     co_await engine::NextFrame();
-    if (!piece) co_return;
+    if (!piece) {
+        lost();
+        co_return;
+    }
     float length = (bend - start).Length() + (rise - bend).Length() + (end - rise).Length();
     float seconds = length / (FlightSpeed * FlightUnit);
     engine::Ref<GameplayUI> self(this);

@@ -7,6 +7,7 @@
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/WinConditionGoal.h"
 #include "puzzle/levels/LevelInformation.h"
+#include "puzzle/look/ColourSymbols.h"
 #include "shell/Helper.h"
 #include "ui/kit/GameIcons.h"
 
@@ -32,7 +33,10 @@ void PrePlayAnimation::Setup(const LevelInformation* info) {
             if (icon[i]) {
                 icon[i]->object().SetActive(true);
                 icon[i]->shape = engine::ui::ImageShape::Icon;
-                icon[i]->icon = game_icons::TargetIcon(c.target);
+                icon[i]->icon = c.target == LevelTarget::CollectColor
+                                    ? ColourSymbols::TargetIconFor(game_icons::TargetIcon(c.target),
+                                                                   c.additionalRequirement)
+                                    : game_icons::TargetIcon(c.target);
                 GameController* game = GameController::Instance();
                 icon[i]->color = c.target == LevelTarget::CollectColor && game
                                      ? game->MainColorOf(c.additionalRequirement)

@@ -11,6 +11,7 @@
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/WinConditionGoal.h"
 #include "puzzle/levels/LevelInformation.h"
+#include "puzzle/look/ColourSymbols.h"
 #include "ui/kit/GameIcons.h"
 #include "ui/widgets/ProgressSlider.h"
 
@@ -42,7 +43,10 @@ void TargetBoard::SetupBoardTarget(const LevelInformation* info) {
         }
         if (slot < targetIcon.size() && targetIcon[slot]) {
             targetIcon[slot]->shape = engine::ui::ImageShape::Icon;
-            targetIcon[slot]->icon = game_icons::TargetIcon(c.target);
+            targetIcon[slot]->icon =
+                c.target == LevelTarget::CollectColor
+                    ? ColourSymbols::TargetIconFor(game_icons::TargetIcon(c.target), c.additionalRequirement)
+                    : game_icons::TargetIcon(c.target);
             targetIcon[slot]->color = IconColor(c);
         }
         if (slot < targetText.size() && targetText[slot])

@@ -13,6 +13,7 @@
 #include "engine/ui/UIBuild.h"
 #include "progress/energy/EnergySystem.h"
 #include "puzzle/board/GameController.h"
+#include "puzzle/look/ColourSymbols.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
 #include "tracking/TrackingController.h"
@@ -109,6 +110,11 @@ void SettingToggle::OnEnable() {
 }
 
 void SettingToggle::Setup() {
+    if (colourSymbols) {
+        isOn = ColourSymbols::Enabled();
+        ShowState();
+        return;
+    }
     AudioController* audio = AudioController::Instance();
     if (!audio) return;
     if (music)
@@ -122,6 +128,10 @@ void SettingToggle::Setup() {
 
 void SettingToggle::Toggle() {
     CustomToggle::Toggle();
+    if (colourSymbols) {
+        ColourSymbols::SetEnabled(isOn);
+        return;
+    }
     AudioController* audio = AudioController::Instance();
     if (!audio) return;
     if (music)

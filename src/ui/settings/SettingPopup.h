@@ -42,6 +42,7 @@ class SettingToggle : public CustomToggle {
     bool music = false;
     bool sfx = false;
     bool vibration = false;
+    bool colourSymbols = false;  // the preference, not the audio service
 
     // Reads the switch from the audio service and shows it.
     void Setup();

@@ -3,6 +3,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "puzzle/look/ColourSymbols.h"
 #include "shell/ScreenTemplate.h"
 #include "ui/kit/ScreenIcons.h"
 #include "ui/kit/ScreenKit.h"
@@ -13,7 +14,7 @@ namespace pal = screen_kit::palette;
 
 namespace {
 
-enum class Switch { Music, Sfx, Vibration };
+enum class Switch { Music, Sfx, Vibration, ColourSymbols };
 
 // One row: icon, name, switch. The whole switch is the button.
 void SwitchRow(Object* parent, const std::string& name, const std::string& icon, const std::string& label,
@@ -38,6 +39,7 @@ void SwitchRow(Object* parent, const std::string& name, const std::string& icon,
     toggle->music = which == Switch::Music;
     toggle->sfx = which == Switch::Sfx;
     toggle->vibration = which == Switch::Vibration;
+    toggle->colourSymbols = which == Switch::ColourSymbols;
     screen_kit::OnClick(button, static_cast<CustomToggle*>(toggle), &CustomToggle::Toggle);
 }
 
@@ -52,9 +54,11 @@ Object* BuildSettingPopup(Object* parent, int sortOrder) {
 
     ui::Button* close = screen_kit::CloseButton(panel);
 
-    SwitchRow(panel, "MusicRow", "music", "Music", 400, Switch::Music);
-    SwitchRow(panel, "SoundRow", "sound", "Sound", 260, Switch::Sfx);
-    SwitchRow(panel, "VibrationRow", "vibration", "Vibration", 120, Switch::Vibration);
+    ColourSymbols::RegisterIcons();
+    SwitchRow(panel, "MusicRow", "music", "Music", 470, Switch::Music);
+    SwitchRow(panel, "SoundRow", "sound", "Sound", 350, Switch::Sfx);
+    SwitchRow(panel, "VibrationRow", "vibration", "Vibration", 230, Switch::Vibration);
+    SwitchRow(panel, "SymbolsRow", "colour_symbols", "Colour symbols", 110, Switch::ColourSymbols);
 
     // Leaving the attempt: only during a level.
     ui::RectTransform* actions =

@@ -220,6 +220,30 @@ TEST(ResolutionEarlyFinish, AnOpenCollectTargetKeepsTheTransfersGoing) {
     EXPECT_TRUE(EventsOf(session.Events(), "dropped").empty()) << "no queued transfer is thrown away";
 }
 
+// The six 1s leaving cell 0 for cell 3 make ten there and finish the level early; they uncover
+// cell 0's 3 beside the two 3s of cell 4, a match made after the finish: it is never queued, so
+// nothing pours, and the win animation finds one piece on cell 0 and three on cell 4.
+TEST(ResolutionEarlyFinish, AMatchMadeAfterTheFinishDoesNotPour) {
+    SimScenario scenario = Scenario(
+        R"({"board": {"cells": [{"pieces": [3, 1, 1, 1, 1, 1, 1, 0, 0, 0], "neighbors": [1, 3, 4]}, {"neighbors": [0, 2]},
+        {"pieces": [0], "neighbors": [1]}, {"pieces": [1, 1, 1, 1], "neighbors": [0]}, {"pieces": [2, 3, 3], "neighbors": [0]}]},
+        "targets": [{"target": "Score", "goalScore": 10}], "stacks": ["2 0 0"], "moves": [{"stack": 1, "cell": 1}]})");
+    SimSession session(scenario);
+    std::string error;
+    ASSERT_TRUE(session.Start(&error)) << error;
+    ASSERT_TRUE(session.Apply(scenario.moves[0], &error)) << error;
+    EXPECT_EQ(Lines(session.Events()),
+              (std::vector<std::string>{"place 1@1", "transfer 0>1 x3", "transfer 0>3 x6", "clear 3 c1 x10",
+                                        "end won"}));
+    EXPECT_TRUE(session.board()->gameOver);
+    EXPECT_TRUE(session.board()->movingStack.empty());
+    EXPECT_EQ(EventsOf(session.Events(), "transfer").size(), 2u);
+    std::map<int, int> removed;
+    for (const auto& e : EventsOf(session.Events(), "hammer")) removed[e["cell"]] = e["amount"];
+    EXPECT_EQ(removed, (std::map<int, int>{{0, 1}, {1, 6}, {2, 1}, {4, 3}}));
+    EXPECT_EQ(session.game()->GetCurrentScore(), 10);
+}
+
 // The clear phase waits until the last flight of the transfers has landed.
 TEST(ResolutionTiming, TheClearWaitsForTheLastFlight) {
     SimScenario scenario =

@@ -68,6 +68,22 @@ TEST_F(Targets, TheScoreMetFirstWaitsForTheCollectTarget) {
     EXPECT_TRUE(stage->callEnd);
 }
 
+// A win and a loss found together end the level once; the second End is refused whole, so the
+// verdict the end screen shows and the one a pause reads (isLose) stay the first one.
+TEST_F(Targets, ARefusedSecondEndLeavesTheFirstVerdict) {
+    Prepare({Score(100)});
+    for (bool first : {false, true}) {
+        stage->callEnd = false;
+        stage->isLose = false;
+        stage->End(first);
+        stage->End(!first);
+        EXPECT_TRUE(stage->callEnd);
+        EXPECT_EQ(stage->isLose, !first) << (first ? "won, then lost" : "lost, then won");
+        Seconds(1);
+        EXPECT_EQ(stage->isLose, !first);
+    }
+}
+
 TEST_F(Targets, OnlyTheFirstOfTwoTargetsForOneColourIsCredited) {
     Prepare({Score(100), Collect(2, 10), Collect(2, 30)});
     Clear(2, 10);

@@ -94,7 +94,7 @@ void ButtonPlayStory::LoadNewStory() {
 
 ButtonPlayStory* BuildButtonPlayStory(Object* homeCanvas) {
     World::BuildScope scope;
-    ui::Button* button = screen_kit::IconButton(homeCanvas, "ButtonPlayStory", "home", 170, {390, 300},
+    ui::Button* button = screen_kit::IconButton(homeCanvas, "ButtonPlayStory", "home", 170, {400, -160},
                                                 pal::Orange, "Renovate");
     Object* o = &button->object();
     // Progress under the caption while items remain.

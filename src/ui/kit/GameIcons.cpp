@@ -172,9 +172,9 @@ void GoldenHammer(Pen& p, float x, float y, float scale, float angle) {
 
 void HammerHeap(Pen& p) {
     p.list.Ellipse(p.P(0.5f, 0.86f), {p.S(0.4f), p.S(0.08f)}, p.C(Hex(0x000000, 0.18f)));
-    GoldenHammer(p, 0.36f, 0.58f, 0.82f, -48);
-    GoldenHammer(p, 0.64f, 0.58f, 0.82f, 48);
-    GoldenHammer(p, 0.5f, 0.5f, 0.9f, 0);
+    GoldenHammer(p, 0.4f, 0.58f, 0.7f, -45);
+    GoldenHammer(p, 0.6f, 0.58f, 0.7f, 45);
+    GoldenHammer(p, 0.5f, 0.52f, 0.82f, 0);
     p.Star(0.82f, 0.2f, 0.1f, 0.04f, kWhite, Hex(0xFFF3B0));
 }
 

@@ -21,12 +21,13 @@ void InforElementStoryUI::EnsureStates() {
         lockAnim->AddState("jump", 0.8f, true);
         lockAnim->AddState("unlock", 0.45f);
         engine::Object* lock = lockObject;
-        lockAnim->visual = [lock](engine::Animator& a) {
+        engine::Vec3 base = lock ? lock->localPosition() : engine::Vec3{};
+        lockAnim->visual = [lock, base](engine::Animator& a) {
             if (!lock) return;
             float t = a.NormalizedTime();
             if (a.CurrentState() == "jump") {
                 float f = t - std::floor(t);
-                lock->SetLocalPosition({0, 18 * std::abs(std::sin(f * engine::kPi)), 0});
+                lock->SetLocalPosition({base.x, base.y + 18 * std::abs(std::sin(f * engine::kPi)), base.z});
                 lock->SetLocalScale(1.0f);
             } else if (a.CurrentState() == "unlock") {
                 float k = std::min(t, 1.0f);

@@ -1,13 +1,18 @@
 #include "story/screen/StoryDump.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/io/Inspector.h"
 #include "engine/present/Animator.h"
+#include "engine/script/Script.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "progress/store/PrefInfo.h"
+#include "shell/GameSetup.h"
 #include "story/list/ButtonPlayStory.h"
 #include "story/list/InforElementStoryUI.h"
 #include "story/list/ListStoryPopup.h"
@@ -77,7 +82,47 @@ json DumpChapter(RepairController* c) {
 
 }  // namespace
 
+namespace {
+
+// "story CHAPTER before|after" (developer runs only): the player's story as if chapter CHAPTER (from
+// 1) had just been entered, or with every item finished, shown in repair mode. For pictures.
+engine::ScriptResult StoryCommand(engine::ScriptHost& host, const engine::ScriptLine& line) {
+    const char* usage = "usage: story CHAPTER before|after";
+    if (line.args.size() != 3 || (line.args[2] != "before" && line.args[2] != "after"))
+        return engine::ScriptResult::Error(usage);
+    long long chapter = 0;
+    int count = StoryConfigService::Instance()->ChapterCount();
+    if (!engine::ParseInt(line.args[1], chapter) || chapter < 1 || chapter > count)
+        return engine::ScriptResult::Error("story: CHAPTER is 1 to " + std::to_string(count));
+    if (!GameSetup::Options().dev)
+        return engine::ScriptResult::Error("story: a developer command (needs --dev)");
+    StoryScreen* screen = StoryScreen::Instance();
+    if (!screen || !screen->loader) return engine::ScriptResult::Error("story: the home screen is not open");
+    StoryData& d = StoryComponent::GetDecorData();
+    bool after = line.args[2] == "after";
+    d.indexCurrentStory = static_cast<int>(chapter) - 1;
+    d.doneStories.assign(static_cast<std::size_t>(count), {});
+    for (int i = 0; i < d.indexCurrentStory; ++i) d.doneStories[static_cast<std::size_t>(i)].done = true;
+    d.doneIntro = d.doneIntroBeginGameplay = true;
+    d.doneRepairs.clear();
+    d.repairProgress.clear();
+    PrefInfo::SetDoneTutDecoration();
+    screen->ExitRepairMode();
+    screen->loader->LoadCurrentStory(nullptr);
+    if (RepairController* c = screen->loader->GetCurrentStory()) {
+        std::fill(d.doneRepairs.begin(), d.doneRepairs.end(), after);
+        c->OnSetUpRepair();
+    }
+    StoryComponent::SaveData();
+    screen->EnterRepairMode();
+    host.RunFrames(1);
+    return engine::ScriptResult::Ok();
+}
+
+}  // namespace
+
 void RegisterStoryDumpSection() {
+    engine::ScriptCommands::Register("story", "story CHAPTER before|after", StoryCommand);
     static bool watching = false;
     if (!watching) {
         watching = true;

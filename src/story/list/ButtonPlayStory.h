@@ -8,6 +8,7 @@
 
 #include "engine/core/Listeners.h"
 #include "engine/core/Ref.h"
+#include "shell/Singleton.h"
 #include "story/repair/StoryComponent.h"
 
 namespace engine::ui {
@@ -17,10 +18,9 @@ class Button;
 }  // namespace engine::ui
 class ListStoryPopup;
 
-class ButtonPlayStory : public StoryComponent {
+class ButtonPlayStory : public Singleton<ButtonPlayStory, StoryComponent> {
   public:
     static constexpr int MaxBadge = 4;
-    static ButtonPlayStory* Instance() { return instance; }
 
     engine::Ref<ListStoryPopup> listStoryPopup;
     std::function<ListStoryPopup*()> listTemplate;
@@ -44,15 +44,10 @@ class ButtonPlayStory : public StoryComponent {
     void LoadNewStory();
     int badge() const { return badge_; }
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
     void OnEnable() override;
 
   private:
     engine::Routine CoSetUp();
-    static inline ButtonPlayStory* instance = nullptr;
     int badge_ = 0;
 };
 

@@ -3,12 +3,10 @@
 // too (the two come as a pair); otherwise its display goes to its default state.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "shell/Singleton.h"
 
-class StoryTutorialController : public engine::Component {
+class StoryTutorialController : public Singleton<StoryTutorialController> {
   public:
-    static StoryTutorialController* Instance() { return instance; }
-
     bool IsDoneTutFirstRepair() const;
     bool IsDoneTutClickStory() const;
     // The home screen's story-button tutorial was tapped.
@@ -18,13 +16,8 @@ class StoryTutorialController : public engine::Component {
     void ShowInfoPanelOnce();
     bool defaultState() const { return defaultState_; }
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
     void OnStart() override;
 
   private:
-    static inline StoryTutorialController* instance = nullptr;
     bool defaultState_ = false;
 };

@@ -2,14 +2,14 @@
 // home with hammers to spend, and leaves it (opening the chapter list once the chapter is done).
 #pragma once
 
+#include "shell/Singleton.h"
 #include "story/repair/StoryComponent.h"
 
 class StoryScreen;
 class ButtonPlayStory;
 
-class StoryController : public StoryComponent {
+class StoryController : public Singleton<StoryController, StoryComponent> {
   public:
-    static StoryController* Instance() { return instance; }
     StoryScreen* screen = nullptr;
     ButtonPlayStory* storyButton = nullptr;
 
@@ -19,13 +19,8 @@ class StoryController : public StoryComponent {
     void OnBackHome();
     bool IsInStoryMode() const;
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
     void OnStart() override;
 
   private:
     engine::Routine CoEnter();
-    static inline StoryController* instance = nullptr;
 };

@@ -42,15 +42,6 @@ constexpr Vec2 kRepairPosition{0, 90};
 
 }  // namespace
 
-void StoryScreen::OnCreate() {
-    UICanvas::OnCreate();
-    instance = this;
-}
-
-void StoryScreen::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 int StoryScreen::flightsInAir() const {
     return flightsStarted_ - flightsLanded_;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "shell/Singleton.h"
 #include "shell/UICanvas.h"
 
 namespace engine {
@@ -28,13 +29,11 @@ class StoryLoad;
 class NotEnoughHammersPopup;
 class WinStoryPopup;
 
-class StoryScreen : public UICanvas {
+class StoryScreen : public Singleton<StoryScreen, UICanvas> {
   public:
     static constexpr float FlightSeconds = 0.35f;
     static constexpr float MoveSeconds = 0.35f;
     static constexpr int PopupOrder = 40;
-
-    static StoryScreen* Instance() { return instance; }
 
     StoryLoad* loader = nullptr;
     engine::ui::RectTransform* frame = nullptr;  // the room's window
@@ -69,8 +68,6 @@ class StoryScreen : public UICanvas {
     engine::Ref<NotEnoughHammersPopup> notEnough;
     engine::Ref<WinStoryPopup> winPopup;
 
-    void OnCreate() override;
-    void OnDestroy() override;
     void OnFrame() override;
 
     // Hooks the chapter receives.
@@ -81,7 +78,6 @@ class StoryScreen : public UICanvas {
     engine::Routine CoScheduledBack();
     void MoveFrame(bool closeUp, bool animate);
     engine::Vec2 ScreenToFlights(engine::Vec2 screen) const;
-    static inline StoryScreen* instance = nullptr;
     bool repairMode_ = false;
     bool backScheduled_ = false;
     int flightsStarted_ = 0;

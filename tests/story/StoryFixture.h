@@ -37,7 +37,7 @@ class StoryTest : public ui_test::ScreenTest {
 
     // The home scene's story as the scene builder makes it, run for `frames` frames.
     void Open(int frames = 8) {
-        home = BuildHomeScreen(*world);
+        home = BuildHomeUI(nullptr, 0)->Get<HomeUI>();
         ui->homeUI = home;
         button = BuildButtonPlayStory(&home->object());
         screen = BuildStoryScreen(*world, home);

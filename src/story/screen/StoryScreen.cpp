@@ -68,9 +68,11 @@ void StoryScreen::EnterRepairMode() {
     MoveFrame(true, true);
     if (HomeUI* h = home.get())
         if (auto* group = h->Get<ui::CanvasGroup>()) {
+            // Gone at once, so the back key already speaks to the story screen.
+            tween::KillTarget(&h->object());
             group->blocksRaycasts = false;
             group->interactable = false;
-            ui::Fade(group, 0, MoveSeconds);
+            group->alpha = 0;
         }
     if (storyUI) {
         storyUI->SetActive(true);

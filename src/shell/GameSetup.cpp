@@ -6,6 +6,7 @@
 #include "shell/Scenes.h"
 #include "shell/ShellDump.h"
 #include "tutorial/TutorialDump.h"
+#include "story/screen/StoryDump.h"
 #include "ui/UIDump.h"
 #include "ui/kit/GameIcons.h"
 
@@ -19,6 +20,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     RegisterPuzzleInspection();
     RegisterShellDumpSection();
     RegisterTutorialDumpSection();
+    RegisterStoryDumpSection();
     world.scenes().Load("Bootstrap");
 }
 

@@ -30,6 +30,9 @@
 #include "shell/SplashControl.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
+#include "story/list/ButtonPlayStory.h"
+#include "story/screen/StoryController.h"
+#include "story/screen/StoryScreen.h"
 #include "tracking/PliqController.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/UserIdleTimer.h"
@@ -157,6 +160,10 @@ void BuildHome(World& w, Scene&) {
     controllers->Add<StageControl>();
 
     uiController->homeUI = BuildHomeUI(nullptr, 0)->Get<HomeUI>();
+    // The renovation story: its room behind the home screen, its button on it.
+    ButtonPlayStory* storyButton = BuildButtonPlayStory(&uiController->homeUI->object());
+    StoryScreen* story = BuildStoryScreen(w, uiController->homeUI);
+    story->object().Get<StoryController>()->storyButton = storyButton;
     w.Create("BackKey")->Add<BackKeyHandler>();
 }
 

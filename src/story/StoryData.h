@@ -23,6 +23,13 @@ struct StoryData {
     bool doneTutFirstRepair = false;
     int currentReward = 0;  // 0 none, 1 iron, 2 silver, 3 gold
 
+    // Entering a new chapter: its intro and opening conversation unseen, its item lists empty.
+    void AgainStartIntro();
+    // Back to a new player's story: chapter 0, nothing done, both tutorials to do again.
+    void SetNewStory();
+    // Every entry of doneRepairs is true (also when there is none).
+    bool IsCompleteAllRepair() const;
+
     bool operator==(const StoryData&) const = default;
 };
 

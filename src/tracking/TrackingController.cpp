@@ -36,6 +36,20 @@ void TrackingController::SpendResourceLog(const ItemValue& item, const std::stri
                                           const std::string& sourceDetail) {
     ResourceRecords().Invoke(ResourceRecord{true, item, source, sourceDetail});
 }
+engine::Listeners<const TrackingController::DecorRecord&>& TrackingController::DecorRecords() {
+    static engine::Listeners<const DecorRecord&> watchers;
+    return watchers;
+}
+
+// The story item records wait for their receivers too.
+void TrackingController::DecorItemStartTracking(const std::string& itemName) {
+    DecorRecords().Invoke(DecorRecord{false, itemName});
+}
+
+void TrackingController::DecorItemWinTracking(const std::string& itemName) {
+    DecorRecords().Invoke(DecorRecord{true, itemName});
+}
+
 void TrackingController::FunnelStart(const std::string&) {}
 
 void TrackingController::DailyRewardTracking() {

@@ -32,6 +32,15 @@ class TrackingController {
                                  const std::string& sourceDetail);
     // The daily-rewards popup was opened: "daily_reward" with the level to the analytics suite.
     static void DailyRewardTracking();
+    // A story item (chapter number "_" item number, both from 1: "2_3") started or repaired.
+    // Watchers (tests, the story's dump) see every one.
+    struct DecorRecord {
+        bool win = false;  // DecorItemWinTracking; otherwise DecorItemStartTracking
+        std::string itemName;
+    };
+    static engine::Listeners<const DecorRecord&>& DecorRecords();
+    static void DecorItemStartTracking(const std::string& itemName);
+    static void DecorItemWinTracking(const std::string& itemName);
     static void FunnelStart(const std::string& funnelName);
     static void Funnel(const std::string& funnelName, int step, const std::string& stepName);
     // An attribution event by its callback key ("complete_level_1"), with the level number. The

@@ -107,6 +107,10 @@ TEST_F(DailyRewardFlow, NewPlayer_WinsToLevelThreeClaimsByVideoAndPlaysOn) {
         std::string(kWinLevelOne) +
         "expect ui.top EndUI\ntap ui:Next\nwait 5\n"
         "expect scenes.active Home\n"
+        // Home with hammers opens the story (its opening conversation, the hammer tip); the back
+        // key leaves it.
+        "expect story.screen.repairMode true\n"
+        "key Back\nwait 1\nkey Back\nwait 1\nkey Back\nwait 1\n"
         "expect ui.top HomeCanvas\n"  // level 2: no feature yet
         "tap ui:Play\nwait 4\nexpect scenes.active Game\nexpect level.number 2\n" +
         kWinLevelTwo +
@@ -147,6 +151,7 @@ TEST_F(DailyRewardFlow, NewPlayer_WinsToLevelThreeClaimsByVideoAndPlaysOn) {
         "false\n"
         // Closed: the home screen takes the press on Play, and level 3 is played and won.
         "tap close:DailyRewardUI\nwait 1\n"
+        "expect story.screen.repairMode true\nkey Back\nwait 1\n"  // the story, open again with hammers
         "expect ui.top HomeCanvas\n"
         "expect ui.screens.HomeCanvas.buttons.PlayButton.reachable true\n"
         "tap ui:Play\nwait 4\n"

@@ -473,10 +473,14 @@ TEST_F(ScreensFlow, DeveloperControls_OnlyWithDev) {
                           "expect ui.top EndUI\n" +
                           ExpectText("EndUI", "Content/WinPanel/Ribbon/Title", "LEVEL 1 COMPLETED") +
                           "expect store.resources.c_5 30\n";  // the first target's goal, paid by the control
-    // Next goes home, where the developer row (level jump, coins) shows too.
+    // Next goes home, where the developer row (level jump, coins) shows too, once the player leaves
+    // the story (home with hammers opens it: its opening conversation, the hammer tip, the room).
     withDev +=
         "tap ui:Next\nwait 5\n"
         "expect scenes.active Home\n"
+        "expect story.screen.repairMode true\n"
+        "key Back\nwait 1\nkey Back\nwait 1\nkey Back\nwait 1\n"
+        "expect story.screen.repairMode false\n"
         "expect ui.screens.HomeCanvas.buttons[\"DevControls/LevelSkip\"].interactable true\n"
         "expect ui.screens.HomeCanvas.buttons[\"DevControls/Add1000Coin\"].interactable true\n";
     RunResult r = Run(withDev, "--dev");

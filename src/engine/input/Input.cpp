@@ -76,6 +76,19 @@ void Input::KeyDown(Key key) {
     queuedKeys_.push_back(key);
 }
 
+void Input::MouseWheel(Vec2 position, float notches) {
+    queuedWheel_ += notches;
+    wheelPosition_ = position;
+}
+
+float Input::mouseScrollDelta() {
+    return current_ ? current_->wheelThisFrame_ : 0.0f;
+}
+
+Vec2 Input::mouseScrollPosition() {
+    return current_ ? current_->wheelPosition_ : Vec2{};
+}
+
 bool Input::GetKeyDown(Key key) {
     if (!current_) return false;
     for (Key k : current_->keysThisFrame_)
@@ -102,6 +115,8 @@ void Input::BeginFrame() {
     touches_.clear();
     keysThisFrame_ = std::move(queuedKeys_);
     queuedKeys_.clear();
+    wheelThisFrame_ = queuedWheel_;
+    queuedWheel_ = 0;
     for (auto& p : pointers_) {
         p.pressedThisFrame = false;
         p.releasedThisFrame = false;

@@ -58,6 +58,11 @@ class Input {
     void KeyDown(Key key);
     // The key was pressed since the previous frame.
     static bool GetKeyDown(Key key);
+    // The mouse wheel turned over a screen point: notches, positive away from the user.
+    void MouseWheel(Vec2 position, float notches);
+    // Wheel notches since the previous frame, and where the pointer was.
+    static float mouseScrollDelta();
+    static Vec2 mouseScrollPosition();
 
     void AddRaycaster(std::unique_ptr<Raycaster> raycaster);
     // Raycasts a screen point through the raycasters (UI first); false when nothing is there.
@@ -93,6 +98,8 @@ class Input {
     std::vector<Pointer> pointers_;
     std::vector<Touch> touches_;
     std::vector<Key> queuedKeys_, keysThisFrame_;
+    float queuedWheel_ = 0, wheelThisFrame_ = 0;
+    Vec2 wheelPosition_;
     std::vector<std::unique_ptr<Raycaster>> raycasters_;
     Ref<Object> selected_;
     static inline Input* current_ = nullptr;

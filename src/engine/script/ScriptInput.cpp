@@ -95,6 +95,12 @@ std::optional<Vec2> Fractions(const std::string& xs, const std::string& ys, std:
     return Vec2{static_cast<float>(x) * Screen::width(), static_cast<float>(y) * Screen::height()};
 }
 
+// Where the pointer went down for a press that is not released yet.
+std::optional<Vec2>& PressedAt() {
+    static std::optional<Vec2> at;
+    return at;
+}
+
 ScriptResult Usage(const char* usage) {
     return ScriptResult::Error(std::string("usage: ") + usage);
 }
@@ -182,6 +188,39 @@ void RegisterInputScriptCommands() {
             Drag(host, *from, *to, seconds);
             return ScriptResult::Ok();
         });
+    ScriptCommands::Register("hold", "hold TARGET SECONDS", [](ScriptHost& host, const ScriptLine& line) {
+        if (line.args.size() != 3) return Usage("hold TARGET SECONDS");
+        double seconds;
+        if (!ParseNumber(line.args[2], seconds) || seconds < 0)
+            return ScriptResult::Error("hold: SECONDS must be a number >= 0");
+        std::string error;
+        auto p = ScriptTargets::Resolve(host.world(), line.args[1], &error);
+        if (!p) return ScriptResult::Error("hold " + line.args[1] + ": " + error);
+        host.world().input().PointerDown(0, *p);
+        host.RunFrames(1);
+        host.RunSeconds(seconds);
+        host.world().input().PointerUp(0, *p);
+        host.RunFrames(1);
+        return ScriptResult::Ok();
+    });
+    ScriptCommands::Register("press", "press TARGET", [](ScriptHost& host, const ScriptLine& line) {
+        if (line.args.size() != 2) return Usage("press TARGET");
+        std::string error;
+        auto p = ScriptTargets::Resolve(host.world(), line.args[1], &error);
+        if (!p) return ScriptResult::Error("press " + line.args[1] + ": " + error);
+        PressedAt() = *p;
+        host.world().input().PointerDown(0, *p);
+        host.RunFrames(1);
+        return ScriptResult::Ok();
+    });
+    ScriptCommands::Register("release", "release", [](ScriptHost& host, const ScriptLine& line) {
+        if (line.args.size() != 1) return Usage("release");
+        if (!PressedAt()) return ScriptResult::Error("release: nothing is pressed (press TARGET first)");
+        host.world().input().PointerUp(0, *PressedAt());
+        PressedAt().reset();
+        host.RunFrames(1);
+        return ScriptResult::Ok();
+    });
     ScriptCommands::Register("key", "key NAME", [](ScriptHost& host, const ScriptLine& line) {
         if (line.args.size() != 2) return Usage("key NAME");
         static const std::map<std::string, Key> kKeys{

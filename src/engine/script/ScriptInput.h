@@ -3,6 +3,8 @@
 //   tap TARGET                     press and release over a target
 //   drag FROM TO [SECONDS]         press at FROM, move to TO over SECONDS (default 0.4), release
 //   swipe X1 Y1 X2 Y2 SECONDS      the same between two screen points given as fractions (0..1)
+//   hold TARGET SECONDS            press over a target, keep it down for SECONDS, release
+//   press TARGET / release         press over a target and keep it down; release it later
 //   key NAME                       a key press (Escape, Back)
 //
 // A TARGET is "X,Y" (screen fractions), "ui:PATH" (a UI object by path, or the first visible

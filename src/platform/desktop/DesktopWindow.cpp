@@ -146,6 +146,14 @@ DesktopWindow::PumpResult DesktopWindow::Pump(engine::World& world, double waitS
                     input.PointerUp(0, pointAt(e.button.x, e.button.y));
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float notches = static_cast<float>(e.wheel.y);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                input.MouseWheel(pointAt(mx, my), notches);
+                break;
+            }
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {

@@ -1,6 +1,6 @@
 // How far a target still is from its goal. Main levels use the target's own goal; post-game levels
-// replace every goal by twice the current story chapter's hammer cost per its coefficient, read
-// through a narrow source the story work can replace.
+// replace every goal by the story's post-game goal for the current chapter (StoryConfigService
+// holds the rule; tests may replace where the chapter's costs come from).
 #pragma once
 
 #include <functional>
@@ -17,16 +17,13 @@ struct ChapterCosts {
 class PostGameGoals {
   public:
     using Source = std::function<std::optional<ChapterCosts>()>;
-    // Replaces where the current chapter's costs come from; an empty source restores the default,
-    // which reads "Json/story_config" and the saved chapter index.
+    // Replaces where the current chapter's costs come from; an empty source restores the default:
+    // the story configuration service's chapter at the saved chapter index (clamped).
     static void SetSource(Source source);
-    // The current chapter's costs; none when no story configuration can be read (the main-line
-    // goals then apply).
+    // The current chapter's costs; none when the story has no chapters (the main-line goals then
+    // apply).
     static std::optional<ChapterCosts> CurrentChapter();
-    // The default source on a given configuration text and chapter index (the index is clamped
-    // into the chapter list).
-    static std::optional<ChapterCosts> FromStoryConfig(const std::string& text, int chapterIndex);
-    // 2 x (hammerSum / divisionCoefficient), truncating; a coefficient of 0 gives 0.
+    // StoryConfigService::PostGameGoal on these costs.
     static int Goal(const ChapterCosts& costs);
 
   private:

@@ -158,8 +158,29 @@ void Hammer(Pen& p, float angle) {
     p.Turned(band.x, band.y, 0.16f, 0.26f, angle, kSteelDeep, Hex(0x5E6A7D));
 }
 
+// The renovation currency: a heap of golden builder's hammers, no badge around it, so it never
+// reads as the Hammer booster's round power-up.
+void GoldenHammer(Pen& p, float x, float y, float scale, float angle) {
+    float a = angle * engine::kDeg2Rad;
+    auto along = [&](float t) { return Vec2{x + std::sin(a) * t * scale, y - std::cos(a) * t * scale}; };
+    Vec2 handle = along(-0.08f);
+    p.Turned(handle.x, handle.y, 0.11f * scale, 0.62f * scale, angle, kWood, kWoodDeep);
+    Vec2 head = along(0.24f);
+    p.Turned(head.x, head.y, 0.56f * scale, 0.22f * scale, angle, kGold, kGoldDeep);
+    p.Turned(head.x, head.y, 0.14f * scale, 0.24f * scale, angle, kGoldEdge, kGoldDeep);
+}
+
+void HammerHeap(Pen& p) {
+    p.list.Ellipse(p.P(0.5f, 0.86f), {p.S(0.4f), p.S(0.08f)}, p.C(Hex(0x000000, 0.18f)));
+    GoldenHammer(p, 0.4f, 0.58f, 0.7f, -45);
+    GoldenHammer(p, 0.6f, 0.58f, 0.7f, 45);
+    GoldenHammer(p, 0.5f, 0.52f, 0.82f, 0);
+    p.Star(0.82f, 0.2f, 0.1f, 0.04f, kWhite, Hex(0xFFF3B0));
+}
+
 void HammerBooster(Pen& p) {
-    p.Circle(0.5f, 0.5f, 0.46f, Hex(0xFFB25B), Hex(0xF26B1D));
+    p.Circle(0.5f, 0.5f, 0.48f, kWhite, Hex(0xDCE3EE));
+    p.Circle(0.5f, 0.5f, 0.42f, Hex(0xFFB25B), Hex(0xF26B1D));
     Pen inner(p.list, Rect{p.P(0.12f, 0.1f).x, p.P(0.12f, 0.1f).y, p.S(0.76f), p.S(0.76f)}, p.tint);
     Hammer(inner, -35);
     p.Star(0.8f, 0.2f, 0.09f, 0.04f, kWhite, Hex(0xFFF3B0));
@@ -260,7 +281,7 @@ void Register() {
     add(Constants::Item::INFINITE_LIFE, UnlimitedLives);
     add(Constants::Item::HEART, Life);
     add(Constants::Item::REMOVE_ADS, NoAds);
-    add(Constants::Item::DECOR_MATERIAL, [](Pen& p) { Hammer(p, -30); });
+    add(Constants::Item::DECOR_MATERIAL, HammerHeap);
     add(Constants::Item::BOOSTER_HAMMER, HammerBooster);
     add(Constants::Item::BOOSTER_SWAP, Swap);
     add(Constants::Item::BOOSTER_REROLL, Reroll);

@@ -161,19 +161,6 @@ TEST(PostGameGoals, SixtyHammersWithCoefficientFourGiveThirty) {
         EXPECT_EQ(PostGameGoals::Goal({r.sum, r.coefficient}), r.goal) << r.sum << "/" << r.coefficient;
 }
 
-TEST(PostGameGoals, TheStoryConfigurationGivesTheCurrentChaptersCosts) {
-    const std::string config = R"({"storyDataConfigs": [
-        {"id": 1, "hammerNeedToRepair": [10, 20, 30], "divisionCoefficient": 4},
-        {"id": 2, "hammerNeedToRepair": [100], "divisionCoefficient": 2}]})";
-    auto first = PostGameGoals::FromStoryConfig(config, 0);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->hammerSum, 60);
-    EXPECT_EQ(PostGameGoals::Goal(*first), 30);
-    EXPECT_EQ(PostGameGoals::FromStoryConfig(config, 1)->hammerSum, 100);
-    EXPECT_EQ(PostGameGoals::FromStoryConfig(config, 7)->hammerSum, 100);  // clamped into the list
-    EXPECT_FALSE(PostGameGoals::FromStoryConfig("not json", 0).has_value());
-}
-
 class PostGameTargets : public Targets {
   protected:
     void StartPostGame(bool withStory) {

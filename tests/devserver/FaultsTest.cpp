@@ -110,12 +110,12 @@ TEST(DevServerFaults, TheControlRouteReplacesTheFaults) {
     EXPECT_EQ(res->status, 400);
 }
 
-TEST(DevServerFaults, ABadFaultSpecStopsTheServerBeforeItStarts) {
-    for (const char* spec :
+TEST(DevServerFaults, ABadFaultListStopsTheServerBeforeItStarts) {
+    for (const char* faults :
          {"502", "502=1.5", "302=0.1", "drop=0x", "delay=-1", "502=0.6,504=0.6", "teapot=1"}) {
-        SCOPED_TRACE(spec);
+        SCOPED_TRACE(faults);
         auto r = testing_support::RunCommand(std::string(HEXSTACK_DEVSERVER_BINARY) +
-                                             " --db /nonexistent/x.db --faults '" + spec + "'");
+                                             " --db /nonexistent/x.db --faults '" + faults + "'");
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.output.find("--faults"), std::string::npos) << r.output;
     }

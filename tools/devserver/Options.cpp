@@ -72,7 +72,7 @@ std::string Usage() {
            "  --db FILE             SQLite database (created when missing)\n"
            "  --token-ttl S         seconds an access token stays valid (default 3600)\n"
            "  --clock-offset S      the server's clock runs S seconds ahead of real UTC (may be negative)\n"
-           "  --faults SPEC         e.g. 502=0.2,504=0.1,600=once,drop=0.1,delay=2 (see docs/backend.md)\n"
+           "  --faults LIST         e.g. 502=0.2,504=0.1,600=once,drop=0.1,delay=2 (see docs/backend.md)\n"
            "  --fault-paths P,..    faults only on paths starting with one of these (default: all)\n"
            "  --seed N              seed of the fault draws (default 1)\n"
            "  --exit-with-stdin     stop when standard input is closed (the parent has gone)\n"

@@ -3,22 +3,14 @@
 // screen, so nothing the player drags or reads sits under a bar.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/Headless.h"
-#include "app/Options.h"
 #include "engine/input/Input.h"
-#include "engine/io/Files.h"
 #include "engine/io/Log.h"
-#include "engine/io/Paths.h"
-#include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "progress/store/GameData.h"
-#include "progress/store/SaveFileFormat.h"
 #include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/PiecePro.h"
@@ -28,32 +20,25 @@
 #include "puzzle/levels/LevelControl.h"
 #include "shell/StageControl.h"
 #include "shell/UIController.h"
+#include "support/HeadlessRun.h"
 #include "ui/hud/GameplayUI.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Size {
     int w, h;
 };
 
-class BoardLayout : public ::testing::TestWithParam<Size> {
+class BoardLayout : public testing_support::HeadlessRunBase<::testing::TestWithParam<Size>> {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-layout-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        HeadlessRunBase::SetUp();
         savedW_ = engine::Screen::width();
         savedH_ = engine::Screen::height();
     }
     void TearDown() override {
-        host.reset();
-        engine::Prefs::ResetForTests();
-        engine::Paths::SetPersistentDataPath("");
+        HeadlessRunBase::TearDown();
         engine::Screen::SetSize(savedW_, savedH_);
-        fs::remove_all(dir);
     }
     // Opens `level` as a player would, on this test's screen size.
     void Open(int level) {
@@ -61,16 +46,12 @@ class BoardLayout : public ::testing::TestWithParam<Size> {
         GameData data;
         data.LevelIndex = level - 1;
         data.resources = {{"c_3", 5}};
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
-                                               SaveFileFormat::Encode(data.ToJsonText()), false));
-        hexstack::app::Options options;
-        options.headless = options.fast = true;
-        options.dataDir = dir.string();
+        WriteSave(data);
+        hexstack::app::Options options = HostOptions();
         options.seed = 7;
         options.width = GetParam().w;
         options.height = GetParam().h;
-        hexstack::app::ApplyCommonOptions(options);
-        host = std::make_unique<hexstack::app::HeadlessHost>(options);
+        StartHost(options);
         host->RunSeconds(14);
         ASSERT_NE(StageControl::Instance(), nullptr);
         StageControl::Instance()->StartGame();
@@ -78,9 +59,6 @@ class BoardLayout : public ::testing::TestWithParam<Size> {
         ASSERT_NE(GameController::Instance(), nullptr);
         ASSERT_NE(GameController::Instance()->board, nullptr);
     }
-
-    std::unique_ptr<hexstack::app::HeadlessHost> host;
-    fs::path dir;
 
   private:
     int savedW_ = 0, savedH_ = 0;

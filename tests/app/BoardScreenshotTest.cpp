@@ -41,7 +41,7 @@ bool Near(engine::Rgba8 got, engine::Color want, int tolerance) {
 class BoardShot : public testing_support::HeadlessRunTest {
   protected:
     void SetUp() override {
-        HeadlessRunTest::SetUp();
+        HeadlessRunBase::SetUp();
         hexstack::app::Options options = HostOptions();
         options.seed = 7;
         StartHost(options);

@@ -4,30 +4,20 @@
 // and level 3 is won too. Through the real binary on the virtual clock.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DailyRewardFlow : public ::testing::Test {
+class DailyRewardFlow : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-daily-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // The packaged content, but levels 2 and 3 offer scripted stacks long enough to be won without a
     // random one, so the wins below do not hang on the generator's sequence.
     std::string ScriptedContent() {
@@ -50,18 +40,8 @@ class DailyRewardFlow : public ::testing::Test {
         return "--content " + content.string();
     }
     testing_support::CommandResult Run(const std::string& script, const std::string& options) {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        return testing_support::RunCommand(
-            std::string(HEXSTACK_BINARY) + " --headless --fast --seed 7 --data-dir " +
-            (dir / "data").string() + " " + options + " --script " + file.string());
+        return RunScript(script, "--seed 7 " + options);
     }
-    nlohmann::json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    }
-
-    fs::path dir;
 };
 
 std::string ExpectText(const std::string& screen, const std::string& path, const std::string& text) {

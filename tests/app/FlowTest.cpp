@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 class Flow : public testing_support::HeadlessRunTest {
   protected:
     void SetUp() override {
-        HeadlessRunTest::SetUp();
+        HeadlessRunBase::SetUp();
         options = HostOptions();
     }
     // Starts the game with `options` as the test has set them.

@@ -5,58 +5,30 @@
 // starts the level.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/Files.h"
 #include "engine/time/Clock.h"
 #include "progress/store/GameData.h"
-#include "progress/store/SaveFileFormat.h"
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class NoTrapWalk : public ::testing::Test {
+class NoTrapWalk : public testing_support::HeadlessRunTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-walk-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
+        HeadlessRunBase::SetUp();
         // Level 7: every home feature open, none opening by itself; lives and coins to spare.
         GameData data;
         data.LevelIndex = 6;
         data.tutorialData.completedTutorials = {7};  // level 7's ad-cell popup was seen before
         data.resources = {{"c_1", 500}, {"c_3", 5}};
         data.lastUseHeartTime = engine::Clock::LocalNow().ToText();
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data" / "data.dat").string(),
-                                               SaveFileFormat::Encode(data.ToJsonText()), false));
+        WriteSave(data);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    testing_support::CommandResult Run(const std::string& script) {
-        fs::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        return testing_support::RunCommand(std::string(HEXSTACK_BINARY) +
-                                           " --headless --fast --seed 7 --data-dir " +
-                                           (dir / "data").string() + " --script " + file.string());
-    }
-    nlohmann::json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        if (!in) return nullptr;
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-    std::string Path(const std::string& name) { return (dir / name).string(); }
-
-    fs::path dir;
+    testing_support::CommandResult Run(const std::string& script) { return RunScript(script, "--seed 7"); }
 };
 
 // Home, then the level after Play, each followed by a dump of what that scene's catalog holds.

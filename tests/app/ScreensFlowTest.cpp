@@ -34,11 +34,6 @@ class ScreensFlow : public testing_support::HeadlessRunTest {
     RunResult Run(const std::string& script, const std::string& options = "") {
         return RunScript(script, "--seed 7 " + options);
     }
-    nlohmann::json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in);
-    }
-    std::string DumpPath(const std::string& name) { return (dir / name).string(); }
 
     // A copy of the packaged content whose levels 2 and 4 are six cells without neighbours (nothing
     // ever merges, so every stack fills a cell) and whose stacks are always three pieces of one

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "support/HeadlessRun.h"
 #include "support/RunCommand.h"
-#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempDir;
 
 std::vector<std::string> FolderNames(const fs::path& dir) {
     std::vector<std::string> names;
@@ -29,22 +28,22 @@ int LineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class SetUpRefusal : public ::testing::Test {
+class SetUpRefusal : public testing_support::HeadlessRunTest {
   protected:
     void SetUp() override {
-        fs::create_directories(dir.path() / "data");
-        fs::create_directories(dir.path() / "empty");
-        testing_support::WriteFile(dir.path() / "a-file", "not a folder\n");
-        testing_support::WriteFile(dir.path() / "script.txt", "frames 3\n");
+        HeadlessRunBase::SetUp();  // makes the data folder
+        fs::create_directories(dir / "empty");
+        testing_support::WriteFile(dir / "a-file", "not a folder\n");
+        testing_support::WriteFile(dir / "script.txt", "frames 3\n");
     }
     // Runs the binary; `{dir}` in `args` is the test's folder. Standard error only unless `merge`.
     testing_support::CommandResult Run(std::string args, bool stdoutToo = false) {
-        for (std::size_t at; (at = args.find("{dir}")) != std::string::npos;) args.replace(at, 5, dir.str());
+        for (std::size_t at; (at = args.find("{dir}")) != std::string::npos;)
+            args.replace(at, 5, dir.string());
         std::string redirect = stdoutToo ? " 2>&1" : " 2>&1 >/dev/null";
         return testing_support::RunCommand(
             "timeout 20 " + std::string(HEXSTACK_BINARY) + " " + args + redirect, false);
     }
-    TempDir dir;
 };
 
 }  // namespace
@@ -81,11 +80,12 @@ TEST_F(SetUpRefusal, BadFoldersStopTheRunWithOneLineAndWriteNothing) {
         auto r = Run(row.args);
         EXPECT_EQ(r.code, 2) << r.output;
         std::string says = row.says;
-        for (std::size_t at; (at = says.find("{dir}")) != std::string::npos;) says.replace(at, 5, dir.str());
+        for (std::size_t at; (at = says.find("{dir}")) != std::string::npos;)
+            says.replace(at, 5, dir.string());
         EXPECT_EQ(r.output.rfind("hexstack: " + says, 0), 0u) << r.output;
         EXPECT_EQ(LineCount(r.output), 1) << r.output;
-        EXPECT_TRUE(FolderNames(dir.path() / "data").empty()) << "nothing written in the data folder";
-        EXPECT_EQ(testing_support::ReadFile(dir.path() / "a-file"), "not a folder\n");
+        EXPECT_TRUE(FolderNames(dir / "data").empty()) << "nothing written in the data folder";
+        EXPECT_EQ(testing_support::ReadFile(dir / "a-file"), "not a folder\n");
     }
 }
 
@@ -94,11 +94,12 @@ TEST_F(SetUpRefusal, LevelCheckOnABadContentFolderIsAUsageErrorNotLevelFaults) {
         SCOPED_TRACE(folder);
         auto err = Run(std::string("levels --check --content {dir}/") + folder);
         EXPECT_EQ(err.code, 2);
-        EXPECT_NE(err.output.find("the content folder '" + dir.str() + "/" + folder + "'"), std::string::npos)
+        EXPECT_NE(err.output.find("the content folder '" + dir.string() + "/" + folder + "'"),
+                  std::string::npos)
             << err.output;
         EXPECT_EQ(LineCount(err.output), 1) << err.output;
         auto out = testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " levels --check --content " +
-                                                   dir.str() + "/" + folder + " 2>/dev/null",
+                                                   dir.string() + "/" + folder + " 2>/dev/null",
                                                false);
         EXPECT_EQ(out.output, "") << "no level faults on standard output";
     }
@@ -106,15 +107,14 @@ TEST_F(SetUpRefusal, LevelCheckOnABadContentFolderIsAUsageErrorNotLevelFaults) {
 
 TEST_F(SetUpRefusal, FifosInTheDataFolderAreKeptAsideWithoutBlocking) {
     for (const char* name : {"data.dat", "prefs.json", "notifications.json"})
-        ASSERT_EQ(::mkfifo((dir.path() / "data" / name).c_str(), 0644), 0) << name;
-    testing_support::WriteFile(dir.path() / "script.txt", "wait 5\nexpect store.LevelIndex 0\n");
+        ASSERT_EQ(::mkfifo((dir / "data" / name).c_str(), 0644), 0) << name;
+    testing_support::WriteFile(dir / "script.txt", "wait 5\nexpect store.LevelIndex 0\n");
     // `timeout` turns a hang into exit code 124; a start that does not block takes well under a second.
     auto r = Run("--headless --fast --script {dir}/script.txt --data-dir {dir}/data", true);
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(fs::is_regular_file(dir.path() / "data" / "data.dat"))
-        << "a new player's save took its place";
+    EXPECT_TRUE(fs::is_regular_file(dir / "data" / "data.dat")) << "a new player's save took its place";
     int keptFifos = 0;
-    for (const auto& e : fs::directory_iterator(dir.path() / "data")) {
+    for (const auto& e : fs::directory_iterator(dir / "data")) {
         std::string name = e.path().filename().string();
         if (fs::is_fifo(e.symlink_status()) &&
             (name.starts_with("data.dat.bad-") || name.starts_with("prefs.json.bad-")))
@@ -137,7 +137,7 @@ TEST_F(SetUpRefusal, ScriptLimitsAreStatedPlainly) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        testing_support::WriteFile(dir.path() / "script.txt", std::string(row.line) + "\n");
+        testing_support::WriteFile(dir / "script.txt", std::string(row.line) + "\n");
         auto r = Run("--headless --fast --script {dir}/script.txt --data-dir {dir}/data");
         EXPECT_EQ(r.code, 2) << r.output;
         EXPECT_NE(r.output.find(row.says), std::string::npos) << r.output;

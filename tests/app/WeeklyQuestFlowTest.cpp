@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 class WeeklyQuestFlow : public testing_support::HeadlessRunTest {
   protected:
     testing_support::CommandResult Run(const std::string& script) { return RunScript(script, "--seed 7"); }
-    nlohmann::json Dump(const std::string& name) {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in);
-    }
-    std::string DumpPath(const std::string& name) { return (dir / name).string(); }
 };
 
 TEST_F(WeeklyQuestFlow, OpeningLevelShowsTheSetAndTheBackKeyLeadsBackToPlay) {

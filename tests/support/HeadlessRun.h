@@ -2,7 +2,9 @@
 //   - RunScript / RunBinary: the hexstack binary as a separate process (exit code and output);
 //   - StartHost: a HeadlessHost in this process on the virtual clock, for tests that look inside
 //     the running game (host->world(), the services' Instance()).
-// Every run uses DataDir(); WriteSave puts a save there for the next run to start from.
+// Every run uses DataDir(); WriteSave puts a save there for the next run to start from, and Dump
+// reads back what a script's `dump` wrote into the test's folder. A parameterised suite derives
+// from HeadlessRunBase<::testing::TestWithParam<P>>; everyone else from HeadlessRunTest.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Headless.h"
@@ -25,7 +28,8 @@
 
 namespace testing_support {
 
-class HeadlessRunTest : public ::testing::Test {
+template <class Base = ::testing::Test>
+class HeadlessRunBase : public Base {
   protected:
     void SetUp() override {
         dir = folder_.path();
@@ -54,6 +58,15 @@ class HeadlessRunTest : public ::testing::Test {
                          file.string());
     }
 
+    // The JSON a script dumped to `name` in this test's folder (DumpPath); null when it is missing
+    // or not JSON, so the expectations on it fail rather than the test throwing.
+    nlohmann::json Dump(const std::string& name) const {
+        std::ifstream in(dir / name);
+        if (!in) return nullptr;
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    std::string DumpPath(const std::string& name) const { return (dir / name).string(); }
+
     // A save the next run starts from.
     void WriteSave(const GameData& data) {
         ASSERT_TRUE(engine::Files::WriteAtomic((DataDir() / DataControl::FileName).string(),
@@ -80,5 +93,7 @@ class HeadlessRunTest : public ::testing::Test {
   private:
     TempDir folder_{"hexstack-run"};
 };
+
+using HeadlessRunTest = HeadlessRunBase<>;
 
 }  // namespace testing_support

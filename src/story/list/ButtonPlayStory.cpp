@@ -72,7 +72,8 @@ void ButtonPlayStory::OnClick() {
 void ButtonPlayStory::OpenList() {
     ListStoryPopup* list = listStoryPopup.get();
     if (!list || list->object().IsPendingDestroy() || list->IsHiding()) {
-        list = listTemplate ? listTemplate() : BuildListStoryPopup(nullptr, StoryScreen::PopupOrder);
+        list = listTemplate ? listTemplate()
+                            : BuildListStoryPopup(nullptr, StoryScreen::PopupOrder)->Get<ListStoryPopup>();
         listStoryPopup = list;
     }
     if (!list) return;

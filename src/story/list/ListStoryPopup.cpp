@@ -263,27 +263,3 @@ engine::Routine ListStoryPopup::CoComplete(bool continuing) {
         completing_ = false;
     }
 }
-
-ListStoryPopup* BuildListStoryPopup(Object* parent, int sortOrder) {
-    World::BuildScope scope;
-    screens::Frame f = screens::BuildFrame(parent, "ListStoryPopup", sortOrder, "CHAPTERS");
-    f.content->Get<ui::RectTransform>()->SetAnchors({0.05f, 0.08f}, {0.95f, 0.9f});
-    screen_kit::RibbonTitle(f.content);
-    ui::RectTransform* view = ui::MakeRect(f.content, "Viewport", {0, 0}, {1, 1});
-    view->Stretch(20, 30, 20, 110);
-    view->object().Add<ui::RectMask>();
-    ui::Image* catcher = view->object().Add<ui::Image>();
-    catcher->color = Color(0, 0, 0, 0);  // takes the drags that start between entries
-    ui::RectTransform* content =
-        ui::MakeRect(&view->object(), "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto* scroll = view->object().Add<ui::ScrollRect>();
-    scroll->content = content;
-    ui::Button* close = screen_kit::IconButton(f.content, "CloseButton", "close", 110, {0, 0}, pal::Red);
-    close->Get<ui::RectTransform>()->SetAnchors({1, 1}, {1, 1});
-    close->Get<ui::RectTransform>()->SetAnchoredPosition({-30, -30});
-    auto* list = f.root->Add<ListStoryPopup>();
-    list->btnClose = close;
-    list->scrollRect = scroll;
-    screen_kit::OnClick(close, static_cast<Popup*>(list), &Popup::Hide);
-    return list;
-}

@@ -56,4 +56,4 @@ class ListStoryPopup : public Popup {
 namespace engine {
 class Object;
 }
-ListStoryPopup* BuildListStoryPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildListStoryPopup(engine::Object* parent, int sortOrder);

@@ -47,5 +47,5 @@ class DisplayAnimRewardWinStory : public StoryComponent {
 namespace engine {
 class Object;
 }
-NotEnoughHammersPopup* BuildNotEnoughHammersPopup(engine::Object* parent, int sortOrder);
-WinStoryPopup* BuildWinStoryPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildNotEnoughHammersPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildWinStoryPopup(engine::Object* parent, int sortOrder);

@@ -159,7 +159,7 @@ engine::Routine StoryScreen::CoScheduledBack() {
 void StoryScreen::OpenNotEnoughHammers() {
     NotEnoughHammersPopup* popup = notEnough.get();
     if (!popup || popup->object().IsPendingDestroy() || popup->IsHiding()) {
-        popup = BuildNotEnoughHammersPopup(nullptr, PopupOrder);
+        popup = BuildNotEnoughHammersPopup(nullptr, PopupOrder)->Get<NotEnoughHammersPopup>();
         popup->continueEvent.Add([] {
             if (StageControl* stage = StageControl::Instance()) stage->StartGame();
         });
@@ -171,7 +171,7 @@ void StoryScreen::OpenNotEnoughHammers() {
 void StoryScreen::OpenWinPopup() {
     RepairController* chapter = loader ? loader->GetCurrentStory() : nullptr;
     if (!chapter) return;
-    WinStoryPopup* popup = BuildWinStoryPopup(nullptr, PopupOrder);
+    auto* popup = BuildWinStoryPopup(nullptr, PopupOrder)->Get<WinStoryPopup>();
     popup->Setup(StoryComponent::GetDecorData().indexCurrentStory, chapter->id);
     Ref<RepairController> c(chapter);
     popup->closeEvent.Add([c] {
@@ -399,8 +399,12 @@ StoryScreen* BuildStoryScreen(World& w, HomeUI* home) {
     loader->hooks.backHome = [ref] {
         if (ref) ref->BackAction();
     };
-    loader->conversationTemplate = [] { return BuildConversationPlayer(nullptr, StoryScreen::PopupOrder); };
-    loader->introTemplate = [] { return BuildStoryIntroPopup(nullptr, StoryScreen::PopupOrder); };
+    loader->conversationTemplate = [] {
+        return BuildConversationPlayer(nullptr, StoryScreen::PopupOrder)->Get<ConversationPlayer>();
+    };
+    loader->introTemplate = [] {
+        return BuildStoryIntroPopup(nullptr, StoryScreen::PopupOrder)->Get<StoryIntroPopup>();
+    };
     loader->loaded.Add([ref](RepairController* c) {
         if (ref) ref->OnChapterLoaded(c);
     });

@@ -58,4 +58,4 @@ namespace engine {
 class Object;
 }
 // The conversation player's screen under `parent` (the scene root when null).
-ConversationPlayer* BuildConversationPlayer(engine::Object* parent, int sortOrder);
+engine::Object* BuildConversationPlayer(engine::Object* parent, int sortOrder);

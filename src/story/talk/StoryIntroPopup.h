@@ -33,4 +33,4 @@ class StoryIntroPopup : public Popup, public engine::PointerHandler {
 namespace engine {
 class Object;
 }
-StoryIntroPopup* BuildStoryIntroPopup(engine::Object* parent, int sortOrder);
+engine::Object* BuildStoryIntroPopup(engine::Object* parent, int sortOrder);

@@ -41,6 +41,15 @@ ui::Button* TextButton(Object* parent, const std::string& name, const std::strin
     return b;
 }
 
+ui::Button* BottomButton(Object* parent, const std::string& name, const std::string& label, Vec2 size,
+                         float y, Color color) {
+    ui::Button* b = TextButton(parent, name, label, size, {0, 0}, color);
+    auto* rt = b->Get<ui::RectTransform>();
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetAnchoredPosition({0, y});
+    return b;
+}
+
 ui::Image* Icon(Object* parent, const std::string& name, const std::string& icon, float size, Vec2 position,
                 Color tint) {
     ui::Image* img = ui::MakeImage(parent, name, {size, size}, position, tint);

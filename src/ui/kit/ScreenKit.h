@@ -42,6 +42,10 @@ engine::ui::Text* Label(engine::Object* parent, const std::string& name, const s
 engine::ui::Button* TextButton(engine::Object* parent, const std::string& name, const std::string& label,
                                engine::Vec2 size, engine::Vec2 position, engine::Color color);
 
+// A TextButton at the bottom centre of `parent`, its centre `y` above the bottom edge.
+engine::ui::Button* BottomButton(engine::Object* parent, const std::string& name, const std::string& label,
+                                 engine::Vec2 size, float y, engine::Color color);
+
 // A procedural icon (by name in engine::ui::Icons) in a square.
 engine::ui::Image* Icon(engine::Object* parent, const std::string& name, const std::string& icon, float size,
                         engine::Vec2 position, engine::Color tint = engine::Color::White());

@@ -19,28 +19,3 @@ void InfoPanel::Hide() {
     TrackingController::Funnel("FTUE", 8, "PlayActionDecor");
     Popup::Hide();
 }
-
-engine::Object* BuildInfoPanel(engine::Object* parent, int sortOrder) {
-    using namespace engine;
-    namespace pal = screen_kit::palette;
-    screen_icons::Register();
-    World::BuildScope scope;
-    screens::Frame f = screens::BuildFrame(parent, "InfoPanel", sortOrder, "RENOVATE");
-    f.content->Get<ui::RectTransform>()->SetAnchors({0.08f, 0.32f}, {0.92f, 0.68f});
-    screen_kit::Icon(f.content, "Hammer", Constants::Item::DECOR_MATERIAL, 180, {0, 90});
-    ui::Text* text = screen_kit::Label(
-        f.content, "Description",
-        "Every level you win pays hammers. Spend them here to repair the house, item by item.", 42, pal::Ink,
-        {-100, 200}, {0, -110}, {0, 0.5f}, {1, 0.5f});
-    text->bold = false;
-    ui::Button* ok = screen_kit::TextButton(f.content, "OkButton", "OK", {340, 130}, {0, 0}, pal::Green);
-    ok->Get<ui::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
-    ok->Get<ui::RectTransform>()->SetAnchoredPosition({0, 100});
-    auto* animator = f.content->Add<Animator>();
-    animator->AddState("Show", 0.5f);
-    auto* panel = f.root->Add<InfoPanel>();
-    panel->animator = animator;
-    panel->closeButton = ok;
-    screen_kit::OnClick(ok, static_cast<Popup*>(panel), &Popup::Hide);
-    return f.root;
-}

@@ -1,4 +1,4 @@
-// Templates of the two reward screens.
+// The chest and reward screen: the chest waiting to be tapped, then the items it held.
 #include <cmath>
 
 #include "engine/core/Object.h"
@@ -19,14 +19,6 @@ namespace pal = screen_kit::palette;
 namespace {
 
 constexpr int kMaxItems = 6;
-
-ui::Button* BottomButton(Object* parent, const std::string& name, const std::string& label, float y,
-                         Color color) {
-    ui::Button* b = screen_kit::TextButton(parent, name, label, {420, 140}, {0, 0}, color);
-    b->Get<ui::RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
-    b->Get<ui::RectTransform>()->SetAnchoredPosition({0, y});
-    return b;
-}
 
 // Slot centres for k items: rows of up to three, centred.
 Vec2 SlotPosition(int index, int count) {
@@ -56,7 +48,8 @@ RewardUIScreen* ItemsScreen(Object* states, int count, RewardUI* owner) {
         element->value = value;
         list->rewardUIElement.push_back(element);
     }
-    ui::Button* collect = BottomButton(&screen->object(), "CollectButton", "Collect", 420, pal::Green);
+    ui::Button* collect =
+        screen_kit::BottomButton(&screen->object(), "CollectButton", "Collect", {420, 140}, 420, pal::Green);
     screen_kit::OnClick(collect, owner, &RewardUI::OnClickHide);
     screen->object().SetActive(false);  // the state machine shows one screen at a time
     return list;
@@ -79,39 +72,6 @@ void PoseChest(Animator& a) {
 }
 
 }  // namespace
-
-Object* BuildRewardPopupUI(Object* parent, int sortOrder) {
-    screen_icons::Register();
-    World::BuildScope scope;
-    screens::Frame f = screens::BuildFrame(parent, "RewardPopupUI", sortOrder, "REWARD");
-    f.content->Get<ui::RectTransform>()->SetAnchors({0.1f, 0.25f}, {0.9f, 0.75f});
-    ui::Text* title = screen_kit::RibbonTitle(f.content);
-    ui::Image* glow = ui::MakeImage(f.content, "Glow", {320, 320}, {0, 230}, pal::Orange.WithAlpha(0.25f));
-    glow->shape = ui::ImageShape::Circle;
-    ui::Image* icon = screen_kit::Icon(f.content, "Icon", "", 240, {0, 230});
-    ui::Image* badge = ui::MakeImage(f.content, "Badge", {110, 110}, {110, 140}, pal::Green);
-    badge->shape = ui::ImageShape::Circle;
-    badge->outline = true;
-    badge->outlineColor = pal::Cream;
-    badge->outlineWidth = 6;
-    ui::Text* number = screen_kit::Label(&badge->object(), "Number", "", 52, pal::Cream, {100, 90});
-    ui::Text* name =
-        screen_kit::Label(f.content, "ItemName", "", 64, pal::Ink, {-80, 90}, {0, 10}, {0, 0.5f}, {1, 0.5f});
-    ui::Text* desc = screen_kit::Label(f.content, "Desc", "", 40, pal::Muted, {-120, 200}, {0, -150},
-                                       {0, 0.5f}, {1, 0.5f});
-    desc->bold = false;
-    ui::Button* claim = BottomButton(f.content, "ClaimButton", "Claim", 110, pal::Green);
-
-    auto* popup = f.root->Add<RewardPopupUI>();
-    popup->title = title;
-    popup->itemName = name;
-    popup->desc = desc;
-    popup->number = number;
-    popup->icon = icon;
-    popup->closeButton = claim;
-    screen_kit::OnClick(claim, static_cast<Popup*>(popup), &Popup::Hide);
-    return f.root;
-}
 
 Object* BuildRewardUI(Object* parent, int sortOrder) {
     screen_icons::Register();

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Redraws every picture in docs/screens from its script. Run from the top of the checkout after
 # ./dev build:  bash docs/screens/shots/all.sh
+# HEXSTACK_BIN and HEXSTACK_CONTENT name another binary and content folder (the test that runs
+# every script uses them from a folder of its own).
 set -euo pipefail
-B=build/release/hexstack
-run() { "$B" --headless --fast --seed 7 "$@"; }
+B="${HEXSTACK_BIN:-build/release/hexstack}"
+C="${HEXSTACK_CONTENT:-content}"
+run() { "$B" --headless --fast --seed 7 --content "$C" "$@"; }
 fresh() { mktemp -d; }
 level7() {  # a data folder with a player at level 7 and coins, through the developer controls
     local d
@@ -21,3 +24,11 @@ run --data-dir "$(level7)" --script docs/screens/shots/weekly-quests.txt
 run --ads fill=1 --data-dir "$(fresh)" --script docs/screens/shots/ad-card.txt
 run --data-dir "$(fresh)" --script docs/screens/shots/clear-burst.txt
 bash docs/screens/shots/full-board.sh
+d="$(fresh)"
+run --dev --data-dir "$d" --script docs/screens/shots/setup-level-30.txt > /dev/null
+run --data-dir "$d" --script docs/screens/shots/colour-symbols.txt
+run --dev --data-dir "$(fresh)" --script docs/screens/shots/new-elements.txt
+d="$(fresh)"
+run --dev --data-dir "$d" --script docs/screens/shots/setup-story.txt
+run --data-dir "$d" --script docs/screens/shots/story.txt
+run --dev --data-dir "$(fresh)" --script docs/screens/shots/story-rooms.txt

@@ -5,10 +5,10 @@
 # bars. Run from the top of the checkout after ./dev build:
 #   bash docs/screens/shots/full-board.sh
 set -euo pipefail
-B=build/release/hexstack
+B="${HEXSTACK_BIN:-build/release/hexstack}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp -r content "$work/content"
+cp -r "${HEXSTACK_CONTENT:-content}" "$work/content"
 python3 - "$work/content/Level/Level 30.json" <<'PY'
 import json, sys
 path = sys.argv[1]
@@ -26,9 +26,10 @@ json.dump(level, open(path, "w"), indent=2)
 PY
 "$B" --headless --fast --seed 7 --content "$work/content" --data-dir "$work/setup" --dev \
     --script docs/screens/shots/setup-level-30.txt
+# Each run starts at home with hammers to spend, so the story opens; the back key leaves it.
 for size in 480x800 540x960 720x1280 1080x1920 960x600; do
     cp -r "$work/setup" "$work/$size"
-    printf 'wait 14\ntap ui:Play\nwait 4\nexpect ui.top GameplayUI\nscreenshot docs/screens/level30-full-%s.png\n' \
+    printf 'wait 14\nexpect story.screen.repairMode true\nkey Back\nwait 1\ntap ui:Play\nwait 4\nexpect ui.top GameplayUI\nscreenshot docs/screens/level30-full-%s.png\n' \
         "$size" > "$work/shot.txt"
     "$B" --headless --fast --seed 7 --size "$size" --content "$work/content" --data-dir "$work/$size" \
         --script "$work/shot.txt"

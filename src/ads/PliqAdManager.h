@@ -1,6 +1,7 @@
-// A generic manager that picks an ad source among any number of adapters (and, once it exists,
-// the in-house ads component). The game's own flow goes through AdsController instead; this is
-// the backend SDK's ad glue for code that wants "any source that has an ad".
+// A generic manager that picks an ad source among any number of adapters and the in-house ads
+// component; with the in-house one, the backend says per format which source comes first. The game's own flow
+// goes through AdsController instead; this is the backend SDK's ad glue for code that wants "any source that
+// has an ad".
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ads/IAdsInterface.h"
+#include "backend/ads/PliqAdsType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "shell/Singleton.h"
@@ -20,7 +22,7 @@ class PliqAdManager : public engine::Component {
         IAdsInterface* Live() const { return component ? ads : nullptr; }
     };
 
-    // The in-house ads component (its own issue); none until it lands.
+    // The in-house ads component (AdInhouseController), optional.
     engine::Ref<engine::Component> adInhouseController;
     std::vector<Source> adOutHouseController;
 
@@ -30,7 +32,8 @@ class PliqAdManager : public engine::Component {
         (void)adsName;
         return true;
     }
-    // `onAdClosed` always runs, at once when no source has an interstitial.
+    // `onAdClosed` always runs: at once when no source has an interstitial (after the backend's
+    // source answer when there is an in-house component).
     void ShowInterstitial(std::function<void()> OnShowCompleted, std::function<void()> onAdClosed);
     void ShowVideoAds(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
 
@@ -39,6 +42,7 @@ class PliqAdManager : public engine::Component {
   private:
     IAdsInterface* InHouse() const;
     IAdsInterface* FirstReady(bool video) const;
+    void AskSource(bool video, std::function<void(backend::AdSourceType)> then);
 };
 
 // The manager as a scene-independent service: the first instance is kept across scene loads and

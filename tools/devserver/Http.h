@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/AdsSettings.h"
 #include "devserver/Clock.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
@@ -40,6 +41,7 @@ struct ServerState {
     std::vector<std::string> appIds;      // accepted app ids; empty accepts any non-empty one
     nlohmann::ordered_json configAnswer;  // members laid over the default configuration answer
     LoginSettings login;
+    AdsSettings ads;  // the in-house ads routes
 };
 
 class Call {
@@ -74,6 +76,7 @@ struct Route {
     std::string path;    // exact, without the query
     Auth auth = Auth::None;
     std::function<void(Call&)> handler;
+    bool needsPackageName = true;  // false for plain downloads (the creatives), sent without it
 };
 
 class Router {

@@ -80,6 +80,11 @@ std::string Usage() {
            "  --config FILE         JSON object laid over the default configuration answer\n"
            "  --login-answer K=V,.. logBatchSize, delayTimeSendScore, delaySendTimePlay, allowTracking,\n"
            "                        isTest (defaults 10, 20, 0, 1, 0)\n"
+           "  --creatives DIR       the in-house ads' creative files (default: the ones the build made)\n"
+           "  --ads-campaigns FILE  JSON array of campaigns (id, pknId, weight, ads, whole)\n"
+           "  --ad-source T=S,..    the ad-source answer per format: T 1..7 or all, S 0 in-house, 1 network\n"
+           "                        (default 1 for all)\n"
+           "  --ads-config K=V,..   fileLimitCount, enableFirstRequestAds of the ads settings (60, 1)\n"
            "  --log                 one line per request on standard error\n";
 }
 
@@ -152,6 +157,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error, b
             o.appIds = SplitList(v);
         } else if (a == "--config") {
             o.configFile = v;
+        } else if (a == "--creatives") {
+            o.ads.creativesDir = v;
+        } else if (a == "--ads-campaigns") {
+            if (!LoadCampaigns(v, &o.ads.campaigns, error)) {
+                *error = "--ads-campaigns: " + *error;
+                return std::nullopt;
+            }
+        } else if (a == "--ad-source") {
+            if (!ParseAdSources(v, o.ads, error)) return std::nullopt;
+        } else if (a == "--ads-config") {
+            if (!ParseAdsConfig(v, o.ads, error)) return std::nullopt;
         } else if (a == "--login-answer") {
             if (!ParseLoginAnswer(v, o.login, error)) return std::nullopt;
         } else {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/AdsSettings.h"
 #include "devserver/Faults.h"
 #include "devserver/Http.h"
 
@@ -24,6 +25,7 @@ struct Options {
     std::vector<std::string> appIds;
     std::string configFile;
     LoginSettings login;
+    AdsSettings ads;
     bool log = false;  // one line per request on stderr
 };
 

@@ -105,7 +105,8 @@ Server::Server(Options options)
       tokens_(clock_, options_.tokenTtl),
       faults_(options_.faults, options_.seed),
       faultPaths_(options_.faultPaths),
-      state_{clock_, tokens_, db_, "", options_.appIds, nlohmann::ordered_json::object(), options_.login} {}
+      state_{clock_,         tokens_,     db_, "", options_.appIds, nlohmann::ordered_json::object(),
+             options_.login, options_.ads} {}
 
 Server::~Server() {
     Stop();
@@ -299,7 +300,8 @@ void Server::Dispatch(const httplib::Request& req, httplib::Response& res) {
         if (!route)
             throw pathKnown ? HttpError(405, req.method + " is not allowed on " + req.path)
                             : HttpError(404, "no such endpoint " + req.path);
-        if (!req.has_header("PackageName")) throw HttpError(400, "missing PackageName header");
+        if (route->needsPackageName && !req.has_header("PackageName"))
+            throw HttpError(400, "missing PackageName header");
         if (route->auth == Auth::Bearer) call.userId = Authenticate(req);
         route->handler(call);
     } catch (const HttpError& e) {

@@ -6,6 +6,7 @@ void AddAllRoutes(Router& router, Database& db) {
     AddConfigRoutes(router, db);
     AddAuthRoutes(router, db);
     AddDevRoutes(router, db);
+    AddAdsRoutes(router, db);
 }
 
 }  // namespace devserver

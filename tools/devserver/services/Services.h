@@ -9,5 +9,6 @@ namespace devserver {
 void AddConfigRoutes(Router& router, Database& db);  // remote configuration
 void AddAuthRoutes(Router& router, Database& db);    // login, both body encodings
 void AddDevRoutes(Router& router, Database& db);     // the echo route for client tests
+void AddAdsRoutes(Router& router, Database& db);     // in-house ads: settings, campaigns, creatives
 
 }  // namespace devserver

@@ -56,7 +56,15 @@ void Router::Add(Route route) {
 const Route* Router::Find(const std::string& method, const std::string& path, bool* pathKnown) const {
     *pathKnown = false;
     for (const Route& r : routes_) {
-        if (r.path != path) continue;
+        if (r.prefix || r.path != path) continue;
+        *pathKnown = true;
+        if (r.method == method) return &r;
+    }
+    if (*pathKnown) return nullptr;
+    for (const Route& r : routes_) {
+        if (!r.prefix || path.size() <= r.path.size() || path.compare(0, r.path.size(), r.path) != 0)
+            continue;
+        if (path.find('/', r.path.size()) != std::string::npos) continue;  // one segment only
         *pathKnown = true;
         if (r.method == method) return &r;
     }

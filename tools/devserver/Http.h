@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,6 +55,7 @@ class Call {
     ServerState& state;
     const int64_t requestId;  // the row of this request in the requests table
     std::string userId;       // the bearer's user on routes that need a token
+    std::string pathTail;     // on a prefix route, the decoded rest of the path after the prefix
 
     // 415 unless the Content-Type header is exactly `type` (parameters such as a charset aside).
     void RequireContentType(const std::string& type) const;
@@ -73,11 +75,32 @@ enum class Auth { None, Bearer };
 
 struct Route {
     std::string method;  // "GET", "POST"
-    std::string path;    // exact, without the query
+    std::string path;    // exact, without the query (a prefix ending in "/" when `prefix`)
     Auth auth = Auth::None;
     std::function<void(Call&)> handler;
     bool needsPackageName = true;  // false for plain downloads (the creatives), sent without it
+    // The route takes every path that starts with `path` and has one more non-empty segment
+    // ("/api/mail/read/" takes "/api/mail/read/m000001"); the segment is Call::pathTail. Made with
+    // PrefixRoute().
+    bool prefix = false;
 };
+
+// A command run from the command line on the database (hexstack-devserver --db F mail add ...):
+// `words` name it, the arguments that follow go to `run`, which prints what it did on `out` and
+// returns the exit status (throwing HttpError or std::exception is a failure with that message).
+struct Command {
+    std::vector<std::string> words;  // {"mail", "add"}
+    std::string usage;               // "mail add USER FILE.json   a mail for USER ..."
+    std::function<int(ServerState& state, const std::vector<std::string>& args, std::ostream& out)> run;
+};
+
+// A route for every path under `path` (a prefix ending in "/").
+inline Route PrefixRoute(std::string method, std::string path, Auth auth,
+                         std::function<void(Call&)> handler) {
+    Route r{std::move(method), std::move(path), auth, std::move(handler)};
+    r.prefix = true;
+    return r;
+}
 
 class Router {
   public:
@@ -87,8 +110,12 @@ class Router {
     const Route* Find(const std::string& method, const std::string& path, bool* pathKnown) const;
     const std::vector<Route>& routes() const { return routes_; }
 
+    void AddCommand(Command command) { commands_.push_back(std::move(command)); }
+    const std::vector<Command>& commands() const { return commands_; }
+
   private:
     std::vector<Route> routes_;
+    std::vector<Command> commands_;
 };
 
 // Every service group registers its routes (and creates its tables) here; see services/Services.cpp.

@@ -66,7 +66,8 @@ bool ParseLoginAnswer(const std::string& text, LoginSettings& s, std::string* er
 }  // namespace
 
 std::string Usage() {
-    return "usage: hexstack-devserver --db FILE [options]\n"
+    return "usage: hexstack-devserver --db FILE [options]            serve\n"
+           "       hexstack-devserver --db FILE [options] COMMAND ...  change what it will answer (below)\n"
            "  --port N              port on 127.0.0.1 (default 0: a free one); the first line printed is\n"
            "                        \"listening 127.0.0.1:PORT\"\n"
            "  --db FILE             SQLite database (created when missing)\n"
@@ -105,6 +106,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error, b
         if (a == "--log") {
             o.log = true;
             continue;
+        }
+        if (a.rfind("-", 0) != 0) {  // the words of a command, to the end of the line
+            o.command.assign(argv + i, argv + argc);
+            break;
         }
         if (i + 1 >= argc) {
             *error = a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument '" + a + "'";

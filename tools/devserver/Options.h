@@ -27,6 +27,9 @@ struct Options {
     LoginSettings login;
     AdsSettings ads;
     bool log = false;  // one line per request on stderr
+    // A command on the database instead of serving (the words after the options: "mail add u000001
+    // mail.json"); see Commands.h.
+    std::vector<std::string> command;
 };
 
 std::string Usage();

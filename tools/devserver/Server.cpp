@@ -303,6 +303,7 @@ void Server::Dispatch(const httplib::Request& req, httplib::Response& res) {
         if (route->needsPackageName && !req.has_header("PackageName"))
             throw HttpError(400, "missing PackageName header");
         if (route->auth == Auth::Bearer) call.userId = Authenticate(req);
+        if (route->prefix) call.pathTail = req.path.substr(route->path.size());
         route->handler(call);
     } catch (const HttpError& e) {
         error = e.what();

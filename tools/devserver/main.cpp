@@ -1,4 +1,5 @@
 // hexstack-devserver --db FILE [--port N] [options]   (--help lists them; docs/backend.md tells more)
+// hexstack-devserver --db FILE COMMAND ...           (seeds the database: mails, gift codes, ...)
 //
 // Prints "listening 127.0.0.1:PORT" as its first line once it accepts connections, and nothing
 // else on standard output. It stops cleanly (exit 0) on SIGTERM, SIGINT or SIGHUP, and, with
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <thread>
 
+#include "devserver/Commands.h"
 #include "devserver/Options.h"
 #include "devserver/Server.h"
 
@@ -24,12 +26,13 @@ int main(int argc, char** argv) {
     auto options = devserver::ParseOptions(argc, argv, &error, &help);
     if (!options) {
         if (help) {
-            std::cout << devserver::Usage();
+            std::cout << devserver::Usage() << "commands:\n" << devserver::CommandsUsage();
             return 0;
         }
         std::cerr << "hexstack-devserver: " << error << "\n" << devserver::Usage();
         return 2;
     }
+    if (!options->command.empty()) return devserver::RunCommand(*options, std::cout, std::cerr);
 
     // A client that hangs up mid-answer must not kill the server.
     ::signal(SIGPIPE, SIG_IGN);

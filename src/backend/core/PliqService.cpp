@@ -444,7 +444,7 @@ engine::Routine PliqService::CoAdjustId() {
         if (!GetAdjustIdFunc) co_return;
         std::string id = GetAdjustId();
         if (!id.empty() && IsLoggedIn()) {
-            PliqUser::SetUserProperty("pliqid", id);
+            PliqUser::SetUserProperties({wire::Property{wire::PropertyPreset::pliqid, id}});
             co_return;
         }
         ++retryAdjustCount;

@@ -8,7 +8,8 @@
 // The plain form maps fields one to one onto members (maps are neither written nor read, an absent
 // string is written as ""); the general form also carries maps as objects and writes absent values
 // as null. Both readers ignore members that match no field and leave fields without a member at
-// their initial values; a member of the wrong type fails the whole read (nlohmann's type_error).
+// their initial values; a member of the wrong type fails the whole read (nlohmann's type_error). A
+// field of type Json holds any value and is copied as it is.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +87,10 @@ void FromJsonObject(const Json& in, T& record) {
 
 template <JsonStyle S, class F>
 Json ToJsonValue(const F& field) {
-    if constexpr (std::is_same_v<F, std::string> || std::is_same_v<F, bool> || std::is_arithmetic_v<F>) {
+    if constexpr (std::is_same_v<F, Json>) {
+        return field;  // any value, written as it is
+    } else if constexpr (std::is_same_v<F, std::string> || std::is_same_v<F, bool> ||
+                         std::is_arithmetic_v<F>) {
         return Json(field);
     } else if constexpr (std::is_enum_v<F>) {
         return Json(static_cast<std::underlying_type_t<F>>(field));
@@ -112,7 +116,9 @@ Json ToJsonValue(const F& field) {
 
 template <JsonStyle S, class F>
 void FromJsonValue(const Json& value, F& field) {
-    if constexpr (std::is_same_v<F, std::string>) {
+    if constexpr (std::is_same_v<F, Json>) {
+        field = value;
+    } else if constexpr (std::is_same_v<F, std::string>) {
         field = value.is_null() ? std::string() : value.get<std::string>();
     } else if constexpr (std::is_same_v<F, bool>) {
         field = value.get<bool>();

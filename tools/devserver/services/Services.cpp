@@ -7,6 +7,8 @@ void AddAllRoutes(Router& router, Database& db) {
     AddAuthRoutes(router, db);
     AddDevRoutes(router, db);
     AddAdsRoutes(router, db);
+    AddUserRoutes(router, db);
+    AddAppRoutes(router, db);
 }
 
 }  // namespace devserver

@@ -10,5 +10,7 @@ void AddConfigRoutes(Router& router, Database& db);  // remote configuration
 void AddAuthRoutes(Router& router, Database& db);    // login, both body encodings
 void AddDevRoutes(Router& router, Database& db);     // the echo route for client tests
 void AddAdsRoutes(Router& router, Database& db);     // in-house ads: settings, campaigns, creatives
+void AddUserRoutes(Router& router, Database& db);    // user properties, custom data, invites, referrers
+void AddAppRoutes(Router& router, Database& db);     // the app-update check
 
 }  // namespace devserver

@@ -4,10 +4,13 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Inspector.h"
+#include "engine/present/StateMachine.h"
 #include "tutorial/HandTutorialEvent.h"
 #include "tutorial/InstructionTutorial.h"
 #include "tutorial/NewElementTutorialEvent.h"
+#include "tutorial/StepTutorialEvent.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/TutorialSequence.h"
 #include "tutorial/UserIdleHandTutEvent.h"
 #include "tutorial/UserIdleTimer.h"
 
@@ -17,6 +20,7 @@ const char* KindOf(const GameEvent* e) {
     if (dynamic_cast<const HandTutorialEvent*>(e)) return "hand";
     if (dynamic_cast<const UserIdleHandTutEvent*>(e)) return "idleHint";
     if (dynamic_cast<const NewElementTutorialEvent*>(e)) return "newElement";
+    if (dynamic_cast<const StepTutorialEvent*>(e)) return "steps";
     return "other";
 }
 
@@ -35,6 +39,15 @@ nlohmann::json Section(engine::World& world) {
     for (InstructionTutorial* h : world.FindObjectsOfType<InstructionTutorial>())
         if (h->isRunning) ++hands;
     j["hands"] = hands;
+    if (TutorialSequence* seq = TutorialSequence::Current(); seq && !seq->object().IsPendingDestroy()) {
+        engine::StateMachine* sm = seq->mStateMachine;
+        j["sequence"] = {{"id", seq->id},
+                         {"state", sm ? sm->CurrentIndex() : -1},
+                         {"states", sm ? sm->StateCount() : 0},
+                         {"last", seq->IsAtLastState()}};
+    } else {
+        j["sequence"] = nullptr;
+    }
     if (UserIdleTimer* idle = UserIdleTimer::Instance())
         j["idle"] = {{"timer", idle->timer},
                      {"allowTimerHandTut", idle->allowTimerHandTut},

@@ -7,8 +7,10 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
+#include "puzzle/boosters/BoosterInfo.h"
 #include "tutorial/HandTutorialEvent.h"
 #include "tutorial/NewElementTutorialEvent.h"
+#include "tutorial/StepTutorialEvent.h"
 #include "tutorial/UserIdleHandTutEvent.h"
 
 namespace {
@@ -20,6 +22,40 @@ constexpr GameEventType kMessages[] = {
     GameEventType::OnBoosterTrigger, GameEventType::OnUserIdle,    GameEventType::OnPiecePlaced,
     GameEventType::OnHammerHit,      GameEventType::OnClaimReward, GameEventType::OnMapRotate,
 };
+
+// The lesson's steps: exactly a booster focus and then the board step that booster needs, so the
+// armed booster always has its target and the lesson always has a last step the player can end.
+bool ParseSteps(const Json& row, std::vector<TutorialStep>& out, std::string& fault) {
+    auto list = row.find("steps");
+    if (list == row.end() || !list->is_array() || list->size() != 2) {
+        fault = "needs \"steps\": a focus on a booster and then that booster's board step";
+        return false;
+    }
+    for (const Json& e : *list) {
+        TutorialStep step;
+        const std::string kind = e.is_object() ? e.value("step", std::string()) : std::string();
+        if (!TutorialStep::KindByName(kind, step.kind)) {
+            fault = "step \"" + kind + "\" is not one of focus, HammerStep3, HandStep3, place";
+            return false;
+        }
+        step.text = e.value("text", std::string());
+        if (step.kind == TutorialStep::Kind::Focus &&
+            !TutorialStep::BoosterByName(e.value("booster", std::string()), step.booster)) {
+            fault = "focus needs a booster (hammer, swap, reroll)";
+            return false;
+        }
+        out.push_back(step);
+    }
+    constexpr TutorialStep::Kind kNeeds[] = {TutorialStep::Kind::HammerStep3, TutorialStep::Kind::HandStep3,
+                                             TutorialStep::Kind::Place};
+    if (out[0].kind != TutorialStep::Kind::Focus || out[1].kind != kNeeds[out[0].booster]) {
+        fault =
+            "must be a focus and then its booster's step (hammer HammerStep3, swap HandStep3, reroll "
+            "place)";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -81,6 +117,16 @@ std::vector<TutorialRow> TutorialTable::Parse(const std::string& text, std::vect
                      "ColorLock, WoodLock, IceLock), a title and a description; left out");
                 continue;
             }
+        } else if (row.kind == "steps") {
+            std::string fault;
+            if (row.level < 1)
+                fault = "a booster lesson needs a level from 1";
+            else if (!ParseSteps(e, row.steps, fault))
+                fault = "a booster lesson " + fault;
+            if (!fault.empty()) {
+                warn(where + ": " + fault + "; left out");
+                continue;
+            }
         } else if (row.kind != "idleHint") {
             warn(where + ": unknown kind \"" + row.kind + "\"; left out");
             continue;
@@ -101,6 +147,10 @@ std::vector<std::shared_ptr<GameEvent>> TutorialTable::MakeEvents(const std::vec
             event = hand;
         } else if (row.kind == "idleHint") {
             event = std::make_shared<UserIdleHandTutEvent>();
+        } else if (row.kind == "steps") {
+            auto lesson = std::make_shared<StepTutorialEvent>();
+            lesson->steps = row.steps;
+            event = lesson;
         } else if (row.kind == "newElement") {
             auto popup = std::make_shared<NewElementTutorialEvent>();
             popup->info = row.element;
@@ -138,10 +188,43 @@ bool HasCellOfType(const LevelResource& level, PlatType type) {
     return false;
 }
 
+// A booster lesson belongs on its booster's unlock level, and its board step needs its cells there
+// at the start: a stack for the hammer, the open swap pair 6 and 12 with a stack on 6.
+void CheckLesson(const TutorialRow& row, const LevelResource& level, int unlock, const std::string& what,
+                 std::vector<std::string>& faults) {
+    const TutorialStep& focus = row.steps[0];
+    const std::string booster = TutorialStep::BoosterName(focus.booster);
+    if (unlock != row.level)
+        faults.push_back(what + ": the " + booster + " unlocks at " +
+                         (unlock < 0 ? std::string("no level (Json/BoosterInfo has none)")
+                                     : "level " + std::to_string(unlock)) +
+                         "; its lesson belongs on that level");
+    const auto& cells = level.board.cells;
+    if (row.steps[1].kind == TutorialStep::Kind::HammerStep3) {
+        bool stacked = false;
+        for (const LevelCell& c : cells) stacked = stacked || !c.Slots().empty();
+        if (!stacked) faults.push_back(what + ": the board starts without a stack for the hammer to smash");
+    } else if (row.steps[1].kind == TutorialStep::Kind::HandStep3) {
+        for (int id : {6, 12}) {
+            if (id >= static_cast<int>(cells.size()) ||
+                cells[static_cast<std::size_t>(id)].type != PlatType::Open) {
+                faults.push_back(what + ": the swap pair needs cell " + std::to_string(id) + " open");
+                return;
+            }
+        }
+        if (cells[6].Slots().empty()) faults.push_back(what + ": cell 6 must start with a stack to swap");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> TutorialTable::Check(const std::string& text, int levelCount,
-                                              const LevelLoader& load) {
+                                              const LevelLoader& load, const BoosterUnlock& boosterUnlock) {
+    auto unlockOf = [&](const std::string& key) {
+        if (boosterUnlock) return boosterUnlock(key);
+        std::optional<BoosterInfo> info = BoosterInfo::Load(key);
+        return info ? info->levelUnlock : -1;
+    };
     std::vector<std::string> faults;
     std::vector<TutorialRow> rows = Parse(text, &faults);
     const std::string prefix = std::string(ResourcePath) + ": ";  // the caller names the table
@@ -179,6 +262,8 @@ std::vector<std::string> TutorialTable::Check(const std::string& text, int level
             if (c.type != PlatType::Open || !c.Slots().empty())
                 faults.push_back(what + ": cell " + std::to_string(row.cell) +
                                  " must be open and empty for the first stack to land on it");
+        } else if (row.kind == "steps") {
+            CheckLesson(row, *l, unlockOf(TutorialStep::BoosterKey(row.steps[0].booster)), what, faults);
         } else if (row.kind == "newElement") {
             const PlatType type = CellTypeOf(row.element.type);
             const char* name = ElementInfo::TypeName(row.element.type);

@@ -196,6 +196,11 @@ std::optional<LevelResource> FakeLevel(int n) {
     return l;
 }
 
+// The boosters unlock at 1 (hammer), 2 (swap) and 3 (reroll).
+int FakeUnlock(const std::string& key) {
+    return key == "b_1" ? 1 : key == "b_2" ? 2 : key == "b_3" ? 3 : -1;
+}
+
 TEST(TutorialTableCheck, NamesEveryTutorialThatDoesNotFitItsLevel) {
     struct Case {
         const char* row;
@@ -216,9 +221,29 @@ TEST(TutorialTableCheck, NamesEveryTutorialThatDoesNotFitItsLevel) {
          "has no cell of type IceLock"},
         {R"({"level": 2, "kind": "newElement", "message": "OnGameStart", "element": "Lava", "title": "I", "description": "d"})",
          "a new-element popup needs"},
+        // Booster lessons: level 1 has a stack on cell 1 for the hammer; no level has the swap pair.
+        {R"({"level": 1, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "hammer"}, {"step": "HammerStep3"}]})",
+         nullptr},
+        {R"({"level": 3, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "reroll", "text": "t"}, {"step": "place"}]})",
+         nullptr},
+        {R"({"level": 1, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "reroll"}, {"step": "place"}]})",
+         "the reroll unlocks at level 3"},
+        {R"({"level": 2, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "swap"}, {"step": "HandStep3"}]})",
+         "needs cell 6 open"},
+        {R"({"level": 2, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "swap"}, {"step": "HammerStep3"}]})",
+         "must be a focus and then its booster's step"},
+        {R"({"level": 1, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "HammerStep3"}, {"step": "focus", "booster": "hammer"}]})",
+         "must be a focus and then its booster's step"},
+        {R"({"level": 1, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "hammer"}]})",
+         "needs \"steps\""},
+        {R"({"level": 1, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "focus", "booster": "axe"}, {"step": "HammerStep3"}]})",
+         "focus needs a booster"},
+        {R"({"level": 1, "kind": "steps", "message": "OnGameStart", "steps": [{"step": "wiggle"}, {"step": "HammerStep3"}]})",
+         "step \"wiggle\" is not one of"},
     };
     for (const Case& c : cases) {
-        auto faults = TutorialTable::Check(std::string(R"({"tutorials": [)") + c.row + "]}", 3, FakeLevel);
+        auto faults =
+            TutorialTable::Check(std::string(R"({"tutorials": [)") + c.row + "]}", 3, FakeLevel, FakeUnlock);
         if (!c.fault) {
             EXPECT_TRUE(faults.empty()) << c.row << ": " << (faults.empty() ? "" : faults[0]);
         } else {
@@ -232,6 +257,14 @@ TEST(TutorialTableCheck, NamesEveryTutorialThatDoesNotFitItsLevel) {
         3, FakeLevel);
     ASSERT_EQ(twice.size(), 1u);
     EXPECT_NE(twice[0].find("listed twice"), std::string::npos);
+
+    // A hammer lesson on a board that starts without a stack (the hammer unlocking there).
+    auto bare = TutorialTable::Check(
+        R"({"tutorials": [{"level": 2, "kind": "steps", "message": "OnGameStart",
+                           "steps": [{"step": "focus", "booster": "hammer"}, {"step": "HammerStep3"}]}]})",
+        3, FakeLevel, [](const std::string& key) { return key == "b_1" ? 2 : -1; });
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_NE(bare[0].find("without a stack for the hammer"), std::string::npos) << bare[0];
 }
 
 }  // namespace

@@ -253,3 +253,78 @@ TEST_F(TutorialFlow, EachNewElementLevelIntroducesItsCellOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The booster lessons as a new player meets each on its unlock level (seed 7): the unlock popup
+// first, then the focus on the new booster, under which nothing else takes input and the idle
+// count stands still; the booster's board step, where only the lesson's cells answer; the lesson
+// ends with its action, and a restart of the level starts without it.
+TEST_F(TutorialFlow, EachBoosterLevelTeachesItsBoosterOnce) {
+    struct Case {
+        int level;
+        const char* key;     // the booster's resource
+        const char* button;  // the focus button
+        const char* step;    // the board step, ending in the lesson's action
+    };
+    const Case cases[] = {
+        {5, "b_1", "HammerFocus",
+         // An empty cell and an unmarked stack ignore the hammer; the marked first stack is hit.
+         "tap cell:5\nwait 0.5\nexpect tutorial.sequence.state 1\n"
+         "tap cell:9\nwait 1.5\nexpect board.cells[9].pieces [1,1,1,1]\nexpect tutorial.active true\n"
+         "tap cell:1\nwait 0.5\nexpect tutorial.active true\nwait 1\n"
+         "expect board.cells[1].pieces []\n"},
+        {8, "b_2", "SwapFocus",
+         // A drag from an unmarked stack does nothing; the pair 6 and 12 trade places and clear.
+         "expect tutorial.hands 1\n"
+         "drag cell:5 cell:12 0.6\nwait 0.5\nexpect board.cells[12].pieces [2,2,2]\n"
+         "expect tutorial.sequence.state 1\n"
+         "drag cell:6 cell:12 0.6\nwait 0.3\nexpect tutorial.hands 0\n"},
+        {12, "b_3", "RerollFocus",
+         // The reroll acts at once; any free cell then takes the next stack.
+         "expect tutorial.active true\n"
+         "drag slot:1 cell:3 0.6\nwait 0.5\n"},
+    };
+    for (const Case& c : cases) {
+        fs::path data = dir / ("data-" + std::to_string(c.level));
+        fs::create_directories(data);
+        GameData save;
+        save.LevelIndex = c.level - 1;
+        ASSERT_TRUE(engine::Files::WriteAtomic((data / "data.dat").string(),
+                                               SaveFileFormat::Encode(save.ToJsonText()), false));
+        const std::string level = std::to_string(c.level), key = c.key;
+        fs::path script = dir / "script.txt";
+        std::ofstream(script)
+            << "wait 14\nexpect scenes.active Home\ntap ui:Play\nwait 4\n"
+               // The unlock popup over the lesson; the gift is paid when it closes.
+               "expect ui.top RewardPopupUI\n"
+               "expect tutorial.sequence.id "
+            << level
+            << "\nexpect tutorial.sequence.state 0\nexpect tutorial.active true\n"
+               "tap ui:Claim\nwait 2\nexpect ui.top GameplayUI\nexpect store.resources."
+            << key
+            << " 2\n"
+               // Under the focus: no drop, no HUD control, no idle count.
+               "drag slot:1 cell:3\nwait 1\nexpect board.cells[3].pieces []\n"
+               "expect ui.screens.GameplayUI.buttons[\"Content/Header/SettingButton\"].reachable false\n"
+               "expect ui.screens.GameplayUI.buttons[\"Content/BoosterBar/Hammer\"].reachable false\n"
+               "wait 20\nexpect tutorial.idle.timer 0\nexpect tutorial.hands 0\n"
+               "tap ui:Controllers/TutorialSequence/Steps/Step0/Bar/"
+            << c.button << "\nwait 1\nexpect tutorial.sequence.state 1\nexpect tutorial.sequence.last true\n"
+            << c.step
+            << "expect tutorial.sequence null\nexpect tutorial.active false\n"
+               "expect store.resources."
+            << key << " 1\nexpect store.completedTutorials[0] " << level
+            << "\n"
+               // Play goes on freely, with the idle count running again.
+               "wait 2\nexpect tutorial.idle.allowTimerHandTut true\n"
+               "restart\nwait 14\ntap ui:Play\nwait 4\n"
+               "expect ui.top GameplayUI\nexpect tutorial.sequence null\nexpect tutorial.active false\n";
+        auto r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) +
+                                             " --headless --fast --seed 7 --data-dir " + data.string() +
+                                             " --script " + script.string());
+        EXPECT_EQ(r.code, 0) << "level " << c.level << ": " << r.output;
+    }
+}
+
+}  // namespace

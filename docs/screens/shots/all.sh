@@ -32,3 +32,4 @@ d="$(fresh)"
 run --dev --data-dir "$d" --script docs/screens/shots/setup-story.txt
 run --data-dir "$d" --script docs/screens/shots/story.txt
 run --dev --data-dir "$(fresh)" --script docs/screens/shots/story-rooms.txt
+run --dev --data-dir "$(fresh)" --script docs/screens/shots/booster-lessons.txt

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ namespace testing_support {
 
 class ServiceSuiteFixture : public RealServerFixture {
   public:
-    static void SetUpTestSuite() { server_ = std::make_unique<DevServer>(DevServerOptions()); }
+    // Tokens outlive the clock moves of the event tests.
+    static void SetUpTestSuite() { server_ = std::make_unique<DevServer>(DevServerOptions().TokenTtl(1e8)); }
     static void TearDownTestSuite() { server_.reset(); }
 
   protected:
@@ -95,6 +97,17 @@ class ServiceSuiteFixture : public RealServerFixture {
         std::fclose(f);
         return path;
     }
+
+    // The server's clock (ticks), and moving it on.
+    int64_t ServerTicks() {
+        auto r = Control(*server_, "GET", "/_dev/health");
+        return nlohmann::json::parse(r.body, nullptr, false).value("utcTime", int64_t{0});
+    }
+    void AdvanceServerClock(double seconds) {
+        auto r = Control(*server_, "POST", "/_dev/clock?advance=" + std::to_string(seconds));
+        ASSERT_EQ(r.status, 200) << r.body;
+    }
+    static constexpr int64_t kTicksPerSecond = 10'000'000;
 
     // Steps until `done` (a request's callbacks ran) or 15 virtual seconds.
     bool Wait(const std::function<bool()>& done) { return StepUntil(done, 15); }

@@ -60,10 +60,12 @@ std::optional<FaultPlan> FaultPlan::Parse(const std::string& text, std::string* 
         FaultRule rule;
         if (key == "drop") {
             rule.drop = true;
+        } else if (key == "garbage") {
+            rule.garbage = true;
         } else {
             auto status = ParseWhole(key);
             if (!status || *status < 400 || *status > 699) {
-                *error = "fault key '" + key + "' is not drop, delay or a status from 400 to 699";
+                *error = "fault key '" + key + "' is not drop, garbage, delay or a status from 400 to 699";
                 return std::nullopt;
             }
             rule.status = *status;
@@ -104,8 +106,7 @@ FaultDecision Faults::Next() {
     for (FaultRule& rule : plan_.rules) {
         if (rule.count > 0) {
             --rule.count;
-            d.drop = rule.drop;
-            d.status = rule.status;
+            Apply(rule, d);
             return d;
         }
     }
@@ -114,12 +115,22 @@ FaultDecision Faults::Next() {
         if (rule.probability <= 0) continue;
         cumulative += rule.probability;
         if (u < cumulative) {
-            d.drop = rule.drop;
-            d.status = rule.status;
+            Apply(rule, d);
             return d;
         }
     }
     return d;
+}
+
+void Faults::Apply(const FaultRule& rule, FaultDecision& d) {
+    d.drop = rule.drop;
+    d.status = rule.status;
+    d.garbage = rule.garbage;
+    if (!rule.garbage) return;
+    // From the same seeded generator: the same requests meet the same bytes.
+    size_t length = static_cast<size_t>(random_() % 4097);
+    d.garbageBody.resize(length);
+    for (char& c : d.garbageBody) c = static_cast<char>(random_() & 0xFF);
 }
 
 void Faults::Replace(FaultPlan plan) {

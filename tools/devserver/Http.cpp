@@ -64,7 +64,6 @@ const Route* Router::Find(const std::string& method, const std::string& path, bo
     for (const Route& r : routes_) {
         if (!r.prefix || path.size() <= r.path.size() || path.compare(0, r.path.size(), r.path) != 0)
             continue;
-        if (path.find('/', r.path.size()) != std::string::npos) continue;  // one segment only
         *pathKnown = true;
         if (r.method == method) return &r;
     }

@@ -79,9 +79,9 @@ struct Route {
     Auth auth = Auth::None;
     std::function<void(Call&)> handler;
     bool needsPackageName = true;  // false for plain downloads (the creatives), sent without it
-    // The route takes every path that starts with `path` and has one more non-empty segment
-    // ("/api/mail/read/" takes "/api/mail/read/m000001"); the segment is Call::pathTail. Made with
-    // PrefixRoute().
+    // The route takes every longer path that starts with `path` ("/api/mail/read/" takes
+    // "/api/mail/read/m000001"); the rest, decoded, is Call::pathTail (it may hold "/": clients
+    // send an id as one escaped segment). Made with PrefixRoute().
     bool prefix = false;
 };
 

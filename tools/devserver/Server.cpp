@@ -294,17 +294,23 @@ void Server::Dispatch(const httplib::Request& req, httplib::Response& res) {
                 fault = d.Name();
                 throw HttpError(d.status, FaultMessage(d.status));
             }
+            if (d.garbage) {
+                fault = d.Name();
+                call.ReplyBytes(std::move(d.garbageBody), kJsonType);
+            }
         }
         bool pathKnown = false;
-        const Route* route = router_.Find(req.method, req.path, &pathKnown);
-        if (!route)
-            throw pathKnown ? HttpError(405, req.method + " is not allowed on " + req.path)
-                            : HttpError(404, "no such endpoint " + req.path);
-        if (route->needsPackageName && !req.has_header("PackageName"))
-            throw HttpError(400, "missing PackageName header");
-        if (route->auth == Auth::Bearer) call.userId = Authenticate(req);
-        if (route->prefix) call.pathTail = req.path.substr(route->path.size());
-        route->handler(call);
+        if (fault.empty()) {
+            const Route* route = router_.Find(req.method, req.path, &pathKnown);
+            if (!route)
+                throw pathKnown ? HttpError(405, req.method + " is not allowed on " + req.path)
+                                : HttpError(404, "no such endpoint " + req.path);
+            if (route->needsPackageName && !req.has_header("PackageName"))
+                throw HttpError(400, "missing PackageName header");
+            if (route->auth == Auth::Bearer) call.userId = Authenticate(req);
+            if (route->prefix) call.pathTail = req.path.substr(route->path.size());
+            route->handler(call);
+        }
     } catch (const HttpError& e) {
         error = e.what();
         res.status = e.status();

@@ -242,10 +242,7 @@ void PliqService::ApplyLoginResponse(const std::optional<wire::LoginResponse>& a
         if (answer->delayTimeSendScore > 0) Constants::DelayTimeSendScore = answer->delayTimeSendScore;
         if (answer->delaySendTimePlay > 0) Constants::DelaySendTimePlay = answer->delaySendTimePlay;
         OnLoginSuccess.Raise();
-        if (isTest) {
-            appInfo.packageName = loginInfo ? loginInfo->pkName : std::string();
-            PliqTester::SendAppInfo(appInfo);
-        }
+        if (isTest) PliqTester::SendAppInfo(appInfo);
         PliqAnalytics::FlushSendNow();
         PliqAnalytics::FlushBatch();
         Log("Pliq login success, user " + UserId);

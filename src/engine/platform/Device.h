@@ -23,7 +23,8 @@ struct DeviceInfo {
     std::string processorType;
     int processorCount = 0;
     int systemMemoryMB = 0;
-    int platformCode = 1;  // the backend's platform code: 1 Android and desktop, 2 iOS, 3 web
+    int platformCode = 1;    // the backend's platform code: 1 Android and desktop, 2 iOS, 3 web
+    std::string appKeyHash;  // the app's signing identity, for the tester upload ("" where there is none)
 };
 
 class Device {

@@ -9,6 +9,14 @@ void AddAllRoutes(Router& router, Database& db) {
     AddAdsRoutes(router, db);
     AddUserRoutes(router, db);
     AddAppRoutes(router, db);
+    AddMailRoutes(router, db);
+    AddLeaderboardRoutes(router, db);
+    AddSeasonRoutes(router, db);
+    AddRankingRoutes(router, db);
+    AddGiftCodeRoutes(router, db);
+    AddSendyRoutes(router, db);
+    AddTimeRoutes(router, db);
+    AddTesterRoutes(router, db);
 }
 
 }  // namespace devserver

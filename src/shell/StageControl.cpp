@@ -48,6 +48,10 @@ void StageControl::End(bool isWin) {
     // verdict already given stands.
     if (callEnd) return;
     isLose = !isWin;
+    if (verdictOnly) {
+        callEnd = true;
+        return;
+    }
     StartRoutine(CoEnd(isWin));
 }
 

@@ -10,6 +10,9 @@ class StageControl : public Singleton<StageControl> {
   public:
     bool callEnd = false;  // the end sequence of the current level has started
     bool isLose = false;   // set by End(false); a revive leaves it set
+    // End only records the verdict (callEnd, isLose) and plays no end sequence: the bot's trial
+    // drops, which put the level back afterwards, set it while they run.
+    bool verdictOnly = false;
 
     // From the home screen: needs energy or unlimited energy, else opens the out-of-energy popup.
     void StartGame();

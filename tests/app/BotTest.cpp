@@ -63,7 +63,7 @@ TEST(BotRun, OneWorkerOrEightPlayTheSameGames) {
 }
 
 // A drop whose top matches no neighbouring top is read off the board with the stack added; the
-// value must be the one the real resolution of a copy gives, on every such drop of real games.
+// value must be the one the real resolution gives, on every such drop of real games.
 TEST(BotPlayer, ADropNothingCanMoveFromScoresAsTheResolvedCopy) {
     int compared = 0;
     for (int level : {1, 12, 30}) {
@@ -73,9 +73,9 @@ TEST(BotPlayer, ADropNothingCanMoveFromScoresAsTheResolvedCopy) {
             const int root = session->clearedPieces;
             for (const SimMove& m : session->LegalMoves()) {
                 const double quick = player.ScoreDrop(*session, m, root);
-                const long long before = player.copies;
+                const long long before = player.trials;
                 const double resolved = player.ScoreDrop(*session, m, root, true);
-                ASSERT_EQ(player.copies, before + 1);
+                ASSERT_EQ(player.trials, before + 1);
                 EXPECT_DOUBLE_EQ(quick, resolved)
                     << "level " << level << " turn " << turn << " slot " << m.stack << " cell " << m.cell;
                 ++compared;
@@ -87,6 +87,77 @@ TEST(BotPlayer, ADropNothingCanMoveFromScoresAsTheResolvedCopy) {
         }
     }
     EXPECT_GT(compared, 50);
+}
+
+// What the session shows of the game, without the looks of the obstacles: the world's clock runs on
+// through a trial, so an opened lock's own hiding animation may finish meanwhile.
+std::string RulesState(const SimSession& session) {
+    auto out = session.Output();
+    for (auto& cell : out["cells"]) cell.erase("obstacle");
+    return out.dump();
+}
+
+// A whole game with every choice's drops resolved one way.
+struct Played {
+    std::vector<std::string> moves;
+    std::string result;
+    int score = 0;
+};
+Played PlayResolving(Player::Resolve how, int level, uint64_t seed, int maxTurns = kMoveCap) {
+    auto session =
+        Started("{\"level\": " + std::to_string(level) + ", \"seed\": " + std::to_string(seed) + "}");
+    Player player(Policy::Greedy, 1);
+    player.resolve = how;
+    Played played;
+    for (int turn = 0; turn < maxTurns && !session->Ended(); ++turn) {
+        auto move = player.Choose(*session);
+        if (!move) break;
+        std::string error;
+        EXPECT_TRUE(session->Apply(*move, &error)) << error;
+        played.moves.push_back(std::to_string(move->stack) + "@" + std::to_string(move->cell));
+    }
+    played.result = session->Result();
+    played.score = session->game()->GetCurrentScore();
+    return played;
+}
+
+// Every drop that can move is scored by a trial on the running game; the trial must score it as the
+// same drop played on a forked copy of the game does, and leave the game as it was, so a whole game
+// chosen by trials is the game chosen by copies. The levels bring each kind of cell: score locks (4),
+// ad cells (7), colour locks (13), wood (16), ice (18) and all of them (30).
+TEST(BotPlayer, TrialDropsChooseAsForkedCopiesDo) {
+    int compared = 0;
+    for (int level : {4, 7, 13, 16, 18, 30}) {
+        auto session = Started("{\"level\": " + std::to_string(level) + ", \"seed\": 3}");
+        Player player(Policy::Greedy, 1);
+        for (int turn = 0; turn < 12 && !session->Ended(); ++turn) {
+            const int root = session->clearedPieces;
+            const std::string before = RulesState(*session);
+            for (const SimMove& m : session->LegalMoves()) {
+                // Only the drops that can move are resolved (the others are read off the board).
+                const long long trialsBefore = player.trials;
+                const double trial = player.ScoreDrop(*session, m, root, false, Player::Resolve::Trial);
+                if (player.trials == trialsBefore) continue;
+                const double fork = player.ScoreDrop(*session, m, root, true, Player::Resolve::Fork);
+                EXPECT_DOUBLE_EQ(trial, fork)
+                    << "level " << level << " turn " << turn << " slot " << m.stack << " cell " << m.cell;
+                ++compared;
+            }
+            ASSERT_EQ(RulesState(*session), before) << "level " << level << ": the trials changed the game";
+            auto move = player.Choose(*session);
+            ASSERT_TRUE(move.has_value());
+            std::string error;
+            ASSERT_TRUE(session->Apply(*move, &error)) << error;
+        }
+    }
+    EXPECT_GT(compared, 100);
+    for (int level : {19}) {
+        Played byTrials = PlayResolving(Player::Resolve::Trial, level, 2);
+        Played byCopies = PlayResolving(Player::Resolve::Fork, level, 2);
+        EXPECT_EQ(byTrials.moves, byCopies.moves) << "level " << level;
+        EXPECT_EQ(byTrials.result, byCopies.result) << "level " << level;
+        EXPECT_EQ(byTrials.score, byCopies.score) << "level " << level;
+    }
 }
 
 TEST(BotPlayer, TheCopyLeavesTheGameAsItWas) {

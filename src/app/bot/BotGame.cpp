@@ -39,6 +39,7 @@ nlohmann::json GameRecord::ToJson() const {
             {"hammers", hammers},
             {"rerolls", rerolls},
             {"moves", moves},
+            {"trials", trials},
             {"copies", copies},
             {"error", error}};
 }
@@ -56,6 +57,7 @@ GameRecord GameRecord::FromJson(const nlohmann::json& j) {
     r.hammers = j.value("hammers", 0);
     r.rerolls = j.value("rerolls", 0);
     r.moves = j.value("moves", std::vector<std::string>{});
+    r.trials = j.value("trials", 0ll);
     r.copies = j.value("copies", 0ll);
     r.error = j.value("error", "");
     return r;
@@ -100,6 +102,7 @@ GameRecord PlayGame(Policy policy, int level, uint64_t seed) {
         if (move->kind == SimMove::Kind::Hammer) ++record.hammers;
         if (move->kind == SimMove::Kind::Reroll) ++record.rerolls;
     }
+    record.trials = player.trials;
     record.copies = player.copies;
     record.result = session.Result();
     if (GameController* game = session.game()) {

@@ -23,7 +23,8 @@ struct GameRecord {
     std::string openTarget;  // on a loss: the first target not met ("Score", "CollectColor 2", ...)
     int hammers = 0, rerolls = 0;
     std::vector<std::string> moves;  // "2@14" (slot 2 on cell 14), "hammer@3", "reroll"
-    long long copies = 0;            // forked copies the choices made
+    long long trials = 0;            // trial drops the choices resolved
+    long long copies = 0;            // forked copies the choices made (lookahead)
     std::string error;               // the game could not be played to its end
 
     nlohmann::json ToJson() const;

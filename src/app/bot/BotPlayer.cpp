@@ -27,8 +27,6 @@ constexpr double kRefused = -2e6;  // a drop the game did not take: never chosen
 constexpr double kDecided = 5e5;
 // How many of the greedy policy's best drops the lookahead policy looks past.
 constexpr std::size_t kLookaheadWidth = 4;
-// Copies of the game resolving candidate drops at the same time.
-constexpr std::size_t kCopiesAtOnce = 4;
 
 // The stacks offered in each slot (1-3), bottom to top; empty when the slot offers none.
 std::vector<std::vector<int>> OfferedStacks(const SimSession& session) {
@@ -115,12 +113,6 @@ double Evaluate(const BoardView& view) {
 }
 
 std::optional<double> InCopy(const std::function<double()>& work) {
-    std::optional<RunningCopy> copy = StartCopy(work);
-    if (!copy) return std::nullopt;
-    return FinishCopy(*copy);
-}
-
-std::optional<RunningCopy> StartCopy(const std::function<double()>& work) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
@@ -142,12 +134,7 @@ std::optional<RunningCopy> StartCopy(const std::function<double()>& work) {
         ::_exit(0);  // the copy leaves without running this process's destructors
     }
     ::close(fds[1]);
-    return RunningCopy{pid, fds[0]};
-}
-
-std::optional<double> FinishCopy(const RunningCopy& copy) {
-    const int fd = copy.fd;
-    const pid_t pid = copy.pid;
+    const int fd = fds[0];
     double value = 0;
     char* p = reinterpret_cast<char*>(&value);
     std::size_t got = 0;
@@ -200,16 +187,24 @@ std::function<double()> Player::ResolveOnCopy(SimSession& session, const SimMove
     };
 }
 
-double Player::ScoreDrop(SimSession& session, const SimMove& move, int clearedAtRoot, bool resolveAlways) {
+double Player::ResolveTrial(SimSession& session, const SimMove& move, int clearedAtRoot) {
+    ++trials;
+    return session
+        .TryDrop(move, [&session, clearedAtRoot] { return Evaluate(ViewOf(session, clearedAtRoot)); })
+        .value_or(kRefused);
+}
+
+double Player::ScoreDrop(SimSession& session, const SimMove& move, int clearedAtRoot, bool resolveAlways,
+                         Resolve how) {
     if (!resolveAlways)
         if (std::optional<double> quick = QuickValue(session, move, clearedAtRoot)) return *quick;
-    return InCopy(ResolveOnCopy(session, move, clearedAtRoot)).value_or(kRefused);
+    if (how == Resolve::Fork) return InCopy(ResolveOnCopy(session, move, clearedAtRoot)).value_or(kRefused);
+    return ResolveTrial(session, move, clearedAtRoot);
 }
 
 std::vector<Player::Scored> Player::ScoreDrops(SimSession& session, int clearedAtRoot) {
     std::vector<Scored> scored;
     const std::vector<std::vector<int>> offered = OfferedStacks(session);
-    std::vector<std::size_t> toResolve;
     for (const SimMove& m : session.LegalMoves()) {
         if (m.kind != SimMove::Kind::Place) continue;
         // A slot holding the same stack as an earlier one gives the same boards.
@@ -219,18 +214,7 @@ std::vector<Player::Scored> Player::ScoreDrops(SimSession& session, int clearedA
                 repeat = true;
         if (repeat) continue;
         std::optional<double> quick = QuickValue(session, m, clearedAtRoot);
-        if (!quick) toResolve.push_back(scored.size());
-        scored.push_back({m, quick.value_or(kRefused)});
-    }
-    // The copies run side by side, a few at a time.
-    for (std::size_t begin = 0; begin < toResolve.size(); begin += kCopiesAtOnce) {
-        const std::size_t end = std::min(toResolve.size(), begin + kCopiesAtOnce);
-        std::vector<std::pair<std::size_t, std::optional<RunningCopy>>> running;
-        for (std::size_t k = begin; k < end; ++k)
-            running.emplace_back(toResolve[k],
-                                 StartCopy(ResolveOnCopy(session, scored[toResolve[k]].move, clearedAtRoot)));
-        for (auto& [index, copy] : running)
-            scored[index].value = copy ? FinishCopy(*copy).value_or(kRefused) : kRefused;
+        scored.push_back({m, quick ? *quick : ScoreDrop(session, m, clearedAtRoot, true, resolve)});
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const Scored& a, const Scored& b) { return a.value > b.value; });

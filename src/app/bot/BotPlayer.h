@@ -1,7 +1,9 @@
 // The playing bot's choice of each move. It plays the real level screen (a SimSession) and judges
-// a candidate drop by the board it settles into: the drop is made on a copy of the running game
-// (a forked copy of this process, so every rule, timer and random draw is the game's own) and the
-// settled board is scored by the evaluation below. docs/difficulty.md describes the policies.
+// a candidate drop by the board it settles into: the drop is played as a trial on the running game
+// (SimSession::TryDrop: the board's own rules resolve it on the virtual clock, then the level is put
+// back as it was) and the settled board is scored by the evaluation below. The lookahead policy's
+// second step plays the drop for real on a forked copy of the process, so the copy draws the next
+// stacks as the game would. docs/difficulty.md describes the policies.
 #pragma once
 
 #include <cstdint>
@@ -58,19 +60,27 @@ class Player {
         double value = 0;
     };
     std::vector<Scored> ScoreDrops(SimSession& session, int clearedAtRoot);
-    // The value of one drop: resolved on a forked copy of the game, or, when the stack's top
-    // matches no neighbouring top (nothing can move, so the rules resolve nothing), read off the
-    // board with the stack added. `resolveAlways` forces the copy (the tests compare the two).
-    double ScoreDrop(SimSession& session, const SimMove& move, int clearedAtRoot, bool resolveAlways = false);
+    // How a drop that can move is resolved: a trial drop on the running game, or the same drop
+    // played on a forked copy of the process (the reference the tests hold the trials to).
+    enum class Resolve { Trial, Fork };
+    // The value of one drop: resolved, or, when the stack's top matches no neighbouring top (nothing
+    // can move, so the rules resolve nothing), read off the board with the stack added.
+    // `resolveAlways` resolves it in any case (the tests compare the ways).
+    double ScoreDrop(SimSession& session, const SimMove& move, int clearedAtRoot, bool resolveAlways = false,
+                     Resolve how = Resolve::Trial);
 
     int hammersHeld = 0, rerollsHeld = 0;
-    long long copies = 0;  // forked copies made
+    Resolve resolve = Resolve::Trial;  // how ScoreDrops resolves the drops that can move
+    long long trials = 0;              // drops resolved as trials
+    long long copies = 0;              // forked copies made (the lookahead policy's second step)
 
   private:
     std::optional<SimMove> ChooseLookahead(SimSession& session);
     // The value of a drop read off the board when nothing can move; nullopt when it must be resolved.
     std::optional<double> QuickValue(SimSession& session, const SimMove& move, int clearedAtRoot) const;
-    // The work a copy does to resolve a drop and score the settled board.
+    // A drop resolved as a trial and its settled board scored.
+    double ResolveTrial(SimSession& session, const SimMove& move, int clearedAtRoot);
+    // The work a forked copy does to resolve a drop and score the settled board.
     std::function<double()> ResolveOnCopy(SimSession& session, const SimMove& move, int clearedAtRoot);
     Policy policy_;
     std::mt19937_64 random_;
@@ -79,14 +89,5 @@ class Player {
 // Runs `work` on a copy of this process (fork) and returns what it computed; nullopt when the copy
 // could not be made or died. The copy's changes never reach this process.
 std::optional<double> InCopy(const std::function<double()>& work);
-
-// The same in two halves, so several copies can run side by side: Start forks the copy (nullopt
-// when it cannot), Finish waits for its answer.
-struct RunningCopy {
-    int pid = -1;
-    int fd = -1;
-};
-std::optional<RunningCopy> StartCopy(const std::function<double()>& work);
-std::optional<double> FinishCopy(const RunningCopy& copy);
 
 }  // namespace hexstack::bot

@@ -170,6 +170,12 @@ void Random::SetSource(std::shared_ptr<RandomSource> source) {
     s.source = std::move(source);
 }
 
+std::shared_ptr<RandomSource> Random::Source() {
+    RandomState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.source;
+}
+
 void Random::ResetSource() {
     SetSource(nullptr);
 }

@@ -93,6 +93,8 @@ class Random {
 
     // A null source means the built-in generator.
     static void SetSource(std::shared_ptr<RandomSource> source);
+    // The installed source; null while the built-in generator draws.
+    static std::shared_ptr<RandomSource> Source();
     // Back to the built-in generator, which continues where it stopped.
     static void ResetSource();
 };

@@ -110,6 +110,12 @@ class GameController : public Singleton<GameController> {
     void OnCreate() override;
 
     int WinChecks() const { return winChecks_; }
+    int WinChecksPending() const { return winChecksPending_; }
+    // Puts both counts back as they were (a trial drop that is undone).
+    void RestoreWinChecks(int done, int pending) {
+        winChecks_ = done;
+        winChecksPending_ = pending;
+    }
 
   private:
     engine::Routine CoRestoreProgress(LevelData data);

@@ -206,6 +206,15 @@ void Tile::OnPointerUp(const engine::PointerEvent&) {
     Place();
 }
 
+void Tile::DropOn(PlatformPiece* cell) {
+    GameController* game = GameController::Instance();
+    if (!game || !cell || !cell->IsAllowToPlace() || piecePros.empty()) return;
+    game->currentTile = this;
+    game->isPick = true;
+    game->currenPlat = cell;
+    Place();
+}
+
 void Tile::Place() {
     GameController* game = GameController::Instance();
     PlatformPiece* landing = game->currenPlat;

@@ -14,6 +14,7 @@
 #include "engine/render/TextMesh3D.h"
 
 class PiecePro;
+class PlatformPiece;
 
 class Tile : public engine::Component, public engine::PointerHandler {
   public:
@@ -67,6 +68,9 @@ class Tile : public engine::Component, public engine::PointerHandler {
     void OnPointerUp(const engine::PointerEvent& e) override;
 
     bool IsPicked() const;
+    // What a release over `cell` does with this stack once the game took it as picked: places it
+    // there (the cell must allow a placement). A trial drop of the bot goes through here.
+    void DropOn(PlatformPiece* cell);
 
   private:
     void FadeCountText(float to, bool hideWhenDone);

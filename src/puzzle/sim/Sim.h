@@ -14,16 +14,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "puzzle/levels/LevelResource.h"
 
 namespace engine {
 class ClockSource;
 class FakeClock;
+class RandomSource;
 class World;
 }  // namespace engine
 class Board;
 class GameController;
 class LevelControl;
+class Tile;
 
 struct SimMove {
     enum class Kind { Place, Hammer, Swap, Reroll, Ad };
@@ -97,6 +100,17 @@ class SimSession {
     bool waitForWaitingSet = true;
     void RunSeconds(double seconds);
 
+    // A trial drop on a board at rest: the stack offered in slot `move.stack` is dropped on
+    // `move.cell` as a release over the cell drops it, the board resolves it by its own rules on the
+    // virtual clock until it is at rest again (or the level is decided), `read` looks at the result,
+    // and the level is put back as it was: every cell's stack, type and lock counter, the opened
+    // cells, the targets' progress, the verdict and this session's counts and log. A copy of the
+    // slot's stack is dropped, so the waiting stacks, the generator and the random stream are not
+    // touched; the end sequence of a decided level does not play. The world's clock runs on through
+    // the trial, so looks already under way (an opened lock hiding) may finish meanwhile. Nullopt
+    // when the drop is not legal now, the board was not at rest, or it did not come to rest.
+    std::optional<double> TryDrop(const SimMove& move, const std::function<double()>& read);
+
     // "playing", "won" or "lost".
     std::string Result() const;
     bool Ended() const;
@@ -116,6 +130,9 @@ class SimSession {
     int movesApplied = 0;
 
   private:
+    struct TrialState;  // SimTrial.cpp
+    void CaptureTrial(TrialState& state) const;
+    void RestoreTrial(const TrialState& state);
     void Step();
     bool WaitingSetReady() const;
     // Press and release at a screen point, or press at one, move to another and release there.
@@ -141,6 +158,8 @@ class SimSession {
     std::size_t rerollEvent_ = static_cast<std::size_t>(-1);
     bool endLogged_ = false;
     bool subscribed_ = false;
+    engine::Ref<Tile> trialSlot_;  // carries the copy of the stack a trial drops
+    std::shared_ptr<engine::RandomSource> trialRandom_;
 };
 
 // The command: reads the scenario, runs it and prints the output on `out`. Returns 0, or 2 with a

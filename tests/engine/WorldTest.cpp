@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Collider.h"
 #include "engine/io/Log.h"
+#include "engine/render/Camera.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -97,6 +99,30 @@ TEST_F(WorldLifecycle, Component_FrameStepsReachInheritedOverrides) {
     world->DestroyImmediate(&leaf->object());
     Frames(1);  // the frame loop must not visit the destroyed component
     EXPECT_EQ(world->ComponentCount(), 2u);
+}
+
+// A camera kind of its own and one that adds nothing: lookups by kind must still find subclasses,
+// and lookups of unkinded types and interfaces must still see every component.
+class SideCamera : public Camera {};
+class Marked : public Component, public PointerHandler {};
+
+TEST_F(WorldLifecycle, Component_LookupsByKindFindSubclassesAndNothingElse) {
+    Object* a = world->Create("a");
+    a->Add<Marked>();
+    auto* side = a->Add<SideCamera>();
+    auto* box = a->Add<BoxCollider>();
+    EXPECT_EQ(a->Get<Camera>(), side) << "a subclass of a kind is found by its base's lookup";
+    EXPECT_EQ(a->Get<SideCamera>(), side);
+    EXPECT_EQ(a->Get<Collider>(), box);
+    EXPECT_EQ(a->GetAll<Component>().size(), 3u);
+    EXPECT_NE(a->Get<PointerHandler>(), nullptr) << "an interface has no kind and is found by its cast";
+    EXPECT_EQ(world->FindObjectsOfType<Camera>().size(), 1u);
+    EXPECT_EQ(world->FindObjectsOfType<Collider>().size(), 1u);
+    EXPECT_EQ(world->FindObjectsOfType<Marked>().size(), 1u);
+    Object* b = world->Create("b");
+    b->Add<Marked>();
+    EXPECT_EQ(b->Get<Camera>(), nullptr);
+    EXPECT_EQ(Camera::Main(*world), side);
 }
 
 TEST_F(WorldLifecycle, Component_CreatedInactiveWakesOnFirstActivation) {

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <set>
 #include <utility>
 
 #include "puzzle/board/Board.h"
@@ -62,8 +62,19 @@ const char* PolicyName(Policy policy) {
 }
 
 int BoardView::Cell::Colours() const {
-    std::set<int> distinct(pieces.begin(), pieces.end());
-    return static_cast<int>(distinct.size());
+    // Colour ids are small: a bit each, with a sorted copy for any beyond.
+    uint64_t seen = 0;
+    bool large = false;
+    for (int p : pieces) {
+        if (p >= 0 && p < 64)
+            seen |= uint64_t{1} << p;
+        else
+            large = true;
+    }
+    if (!large) return std::popcount(seen);
+    std::vector<int> distinct = pieces;
+    std::sort(distinct.begin(), distinct.end());
+    return static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
 }
 
 BoardView ViewOf(const SimSession& session, int clearedAtRoot) {
@@ -94,7 +105,7 @@ double Evaluate(const BoardView& view) {
     if (view.won) return kWin + progress;
     if (view.lost) return -kWin + progress;
     int free = 0, buried = 0;
-    std::set<std::pair<int, int>> pairs;
+    std::vector<std::pair<int, int>> pairs;  // each neighbouring pair once, whichever side lists it
     for (std::size_t i = 0; i < view.cells.size(); ++i) {
         const BoardView::Cell& c = view.cells[i];
         if (c.pieces.empty()) {
@@ -106,9 +117,12 @@ double Evaluate(const BoardView& view) {
             if (n < 0 || static_cast<std::size_t>(n) >= view.cells.size() || n == static_cast<int>(i))
                 continue;
             if (view.cells[static_cast<std::size_t>(n)].Head() == c.Head())
-                pairs.insert({std::min<int>(n, static_cast<int>(i)), std::max<int>(n, static_cast<int>(i))});
+                pairs.emplace_back(std::min<int>(n, static_cast<int>(i)),
+                                   std::max<int>(n, static_cast<int>(i)));
         }
     }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return progress + 4.0 * free + 2.0 * static_cast<double>(pairs.size()) - 1.0 * buried;
 }
 
@@ -158,9 +172,15 @@ std::optional<double> InCopy(const std::function<double()>& work) {
 Player::Player(Policy policy, uint64_t seed) : policy_(policy), random_(seed) {}
 
 std::optional<double> Player::QuickValue(SimSession& session, const SimMove& move, int clearedAtRoot) const {
+    BoardView view = ViewOf(session, clearedAtRoot);
+    return QuickValue(session, move, OfferedStacks(session), view);
+}
+
+std::optional<double> Player::QuickValue(SimSession& session, const SimMove& move,
+                                         const std::vector<std::vector<int>>& offered,
+                                         BoardView& view) const {
     Board* board = session.board();
     PlatformPiece* cell = board ? board->Cell(move.cell) : nullptr;
-    const std::vector<std::vector<int>> offered = OfferedStacks(session);
     if (!cell || move.stack < 1 || move.stack > 3 || offered[static_cast<std::size_t>(move.stack)].empty())
         return kRefused;
     const std::vector<int>& stack = offered[static_cast<std::size_t>(move.stack)];
@@ -169,11 +189,16 @@ std::optional<double> Player::QuickValue(SimSession& session, const SimMove& mov
     // Nothing can pour to or from a stack whose top matches no neighbouring top, and the rest of the
     // board was already at rest: the settled board is this one with the stack added, lost when it
     // took the last free open cell.
-    BoardView view = ViewOf(session, clearedAtRoot);
-    view.cells[static_cast<std::size_t>(move.cell)].pieces = stack;
+    if (static_cast<std::size_t>(move.cell) >= view.cells.size()) return kRefused;
+    std::vector<int>& pieces = view.cells[static_cast<std::size_t>(move.cell)].pieces;
+    pieces = stack;
+    const bool lostBefore = view.lost;
     view.lost = std::none_of(view.cells.begin(), view.cells.end(),
                              [](const BoardView::Cell& c) { return c.open && c.pieces.empty(); });
-    return Evaluate(view);
+    const double value = Evaluate(view);
+    pieces.clear();
+    view.lost = lostBefore;
+    return value;
 }
 
 std::function<double()> Player::ResolveOnCopy(SimSession& session, const SimMove& move, int clearedAtRoot) {
@@ -205,6 +230,8 @@ double Player::ScoreDrop(SimSession& session, const SimMove& move, int clearedAt
 std::vector<Player::Scored> Player::ScoreDrops(SimSession& session, int clearedAtRoot) {
     std::vector<Scored> scored;
     const std::vector<std::vector<int>> offered = OfferedStacks(session);
+    // The board as it stands, for the drops read off it (each adds its stack and takes it away).
+    BoardView root = ViewOf(session, clearedAtRoot);
     for (const SimMove& m : session.LegalMoves()) {
         if (m.kind != SimMove::Kind::Place) continue;
         // A slot holding the same stack as an earlier one gives the same boards.
@@ -213,7 +240,7 @@ std::vector<Player::Scored> Player::ScoreDrops(SimSession& session, int clearedA
             if (offered[static_cast<std::size_t>(earlier)] == offered[static_cast<std::size_t>(m.stack)])
                 repeat = true;
         if (repeat) continue;
-        std::optional<double> quick = QuickValue(session, m, clearedAtRoot);
+        std::optional<double> quick = QuickValue(session, m, offered, root);
         scored.push_back({m, quick ? *quick : ScoreDrop(session, m, clearedAtRoot, true, resolve)});
     }
     std::stable_sort(scored.begin(), scored.end(),

@@ -78,6 +78,9 @@ class Player {
     std::optional<SimMove> ChooseLookahead(SimSession& session);
     // The value of a drop read off the board when nothing can move; nullopt when it must be resolved.
     std::optional<double> QuickValue(SimSession& session, const SimMove& move, int clearedAtRoot) const;
+    // The same on the offered stacks and the board's view as they stand (the view is left as given).
+    std::optional<double> QuickValue(SimSession& session, const SimMove& move,
+                                     const std::vector<std::vector<int>>& offered, BoardView& view) const;
     // A drop resolved as a trial and its settled board scored.
     double ResolveTrial(SimSession& session, const SimMove& move, int clearedAtRoot);
     // The work a forked copy does to resolve a drop and score the settled board.

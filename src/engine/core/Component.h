@@ -2,6 +2,7 @@
 // screens) is a Component.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -14,6 +15,34 @@ class World;
 
 class Component : public Lifetime {
   public:
+    // Kinds of component the engine looks up every frame (the main camera, the colliders a pointer
+    // may hit, the canvases, groups and graphics of the UI). A class of one of these kinds names it
+    // in `kKinds` (its subclasses inherit it; a subclass that names a kind of its own adds its base's
+    // kinds), Object::Add records it on the component, and a lookup of that kind (Get, GetAll,
+    // FindObjectsOfType) passes over every component of other kinds without a dynamic_cast.
+    enum Kind : uint32_t {
+        kKindCamera = 1u << 0,
+        kKindCollider = 1u << 1,
+        kKindCanvas = 1u << 2,
+        kKindCanvasGroup = 1u << 3,
+        kKindGraphic = 1u << 4,
+        kKindRectTransform = 1u << 5,
+        kKindRectMask = 1u << 6,
+    };
+    static constexpr uint32_t kKinds = 0;
+    // Whether this component can be a T at all (false only when T has a kind this one lacks; a T
+    // that is no component, such as a handler interface, has none).
+    template <typename T>
+    bool MayBe() const {
+        constexpr uint32_t kinds = [] {
+            if constexpr (requires { T::kKinds; })
+                return static_cast<uint32_t>(T::kKinds);
+            else
+                return uint32_t{0};
+        }();
+        return (kinds_ & kinds) == kinds;
+    }
+
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -65,6 +94,7 @@ class Component : public Lifetime {
     // do neither are not visited by the frame loop.
     bool hasFrame_ = true;
     bool hasStart_ = true;
+    uint32_t kinds_ = 0;  // the concrete type's kKinds (set by Object::Add)
 };
 
 }  // namespace engine

@@ -96,13 +96,14 @@ class Object : public Lifetime {
         // declares it.
         raw->hasFrame_ = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
         raw->hasStart_ = !std::is_same_v<decltype(&T::OnStart), void (Component::*)()>;
+        raw->kinds_ = T::kKinds;
         AttachComponent(std::move(owned));
         return raw;
     }
     template <typename T>
     T* Get() const {
         for (const auto& c : components_)
-            if (!c->destroyed_)
+            if (c->template MayBe<T>() && !c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
@@ -110,7 +111,7 @@ class Object : public Lifetime {
     std::vector<T*> GetAll() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (!c->destroyed_)
+            if (c->template MayBe<T>() && !c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }

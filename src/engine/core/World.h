@@ -46,7 +46,7 @@ class World {
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
-            if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+            if (c && c->template MayBe<T>() && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
@@ -54,7 +54,7 @@ class World {
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+            if (c && c->template MayBe<T>() && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }

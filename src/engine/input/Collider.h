@@ -21,6 +21,7 @@ class World;
 
 class Collider : public Component {
   public:
+    static constexpr uint32_t kKinds = kKindCollider;
     // Distance along the world ray to the nearest entry point; none when missed, when the ray
     // starts inside the shape, or when the collider is disabled.
     std::optional<float> Raycast(const Ray& worldRay) const;

@@ -17,6 +17,7 @@ class World;
 
 class Camera : public Component {
   public:
+    static constexpr uint32_t kKinds = kKindCamera;
     float orthographicSize = 5;
     float nearClip = 0.3f;
     float farClip = 1000;

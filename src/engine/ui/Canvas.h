@@ -19,6 +19,7 @@ namespace engine::ui {
 
 class Canvas : public Component {
   public:
+    static constexpr uint32_t kKinds = kKindCanvas;
     int sortOrder = 0;
     float scaleFactor = 1;      // pixels per canvas unit when there is no CanvasScaler
     bool raycastTarget = true;  // false: the pointer passes through the whole canvas

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <array>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -18,10 +19,21 @@ GroupState CanvasGroup::Apply(GroupState s, const Object& o) {
 }
 
 GroupState CanvasGroup::StateOf(const Object& o) {
-    std::vector<const Object*> chain;
-    for (const Object* p = &o; p; p = p->parent()) chain.push_back(p);
+    // Asked by every button every frame: the chain of a usual UI tree is kept on the stack.
+    constexpr std::size_t kShallow = 32;
+    std::array<const Object*, kShallow> shallow;
+    std::vector<const Object*> deep;
+    std::size_t depth = 0;
+    for (const Object* p = &o; p; p = p->parent()) ++depth;
+    const Object** chain = shallow.data();
+    if (depth > kShallow) {
+        deep.resize(depth);
+        chain = deep.data();
+    }
+    std::size_t k = 0;
+    for (const Object* p = &o; p; p = p->parent()) chain[k++] = p;
     GroupState s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = Apply(s, **it);
+    for (std::size_t i = depth; i-- > 0;) s = Apply(s, *chain[i]);
     return s;
 }
 

@@ -19,6 +19,7 @@ struct GroupState {
 
 class CanvasGroup : public Component {
   public:
+    static constexpr uint32_t kKinds = kKindCanvasGroup;
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -19,6 +19,7 @@ struct GraphicContext {
 
 class Graphic : public Component {
   public:
+    static constexpr uint32_t kKinds = kKindGraphic;
     Color color = Color::White();
     bool raycastTarget = true;
     // Multiplies color; buttons use it for their press and disabled looks.

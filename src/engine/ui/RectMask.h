@@ -6,6 +6,9 @@
 
 namespace engine::ui {
 
-class RectMask : public Component {};
+class RectMask : public Component {
+  public:
+    static constexpr uint32_t kKinds = kKindRectMask;
+};
 
 }  // namespace engine::ui

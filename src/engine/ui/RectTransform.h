@@ -48,6 +48,7 @@ struct RectFrame {
 
 class RectTransform : public Component {
   public:
+    static constexpr uint32_t kKinds = kKindRectTransform;
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -6,6 +6,8 @@
 #include "ads/AdsController.h"
 #include "ads/ButtonInteractiveText.h"
 #include "ads/MaxAdsController.h"
+#include "ads/inhouse/AdInhouseController.h"
+#include "ads/inhouse/PliqAdsEventController.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
@@ -67,5 +69,9 @@ AdsController* AddAdsServices(engine::Object& services) {
     ads->maxAdsController = max;
     ads->admobAdsController = second;
     ads->_interactiveUI = MakeNoVideoText(services);
+    // The in-house ads load their creatives after every login; the policy above never calls them
+    // (the generic ad manager or a script can show them).
+    services.Add<AdInhouseController>();
+    services.Add<PliqAdsEventController>();
     return ads;
 }

@@ -1,5 +1,6 @@
 // The platform's network and identity for one run: the device description, reachability of the
-// configured backend, and the engine's HTTP paths over libcurl. Installed while this object lives;
+// configured backend, the engine's HTTP paths over libcurl, and the decoders of pictures and videos
+// fetched at run time. Installed while this object lives;
 // the headless host and the desktop loop each make one before their first world.
 #pragma once
 

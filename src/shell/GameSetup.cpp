@@ -1,12 +1,13 @@
 #include "shell/GameSetup.h"
 
+#include "ads/inhouse/InhouseAdsScript.h"
 #include "audio/AudioController.h"
 #include "engine/core/World.h"
 #include "puzzle/board/PuzzleInspect.h"
 #include "shell/Scenes.h"
 #include "shell/ShellDump.h"
-#include "tutorial/TutorialDump.h"
 #include "story/screen/StoryDump.h"
+#include "tutorial/TutorialDump.h"
 #include "ui/UIDump.h"
 #include "ui/kit/GameIcons.h"
 
@@ -21,6 +22,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     RegisterShellDumpSection();
     RegisterTutorialDumpSection();
     RegisterStoryDumpSection();
+    RegisterInhouseAdsScript();
     world.scenes().Load("Bootstrap");
 }
 

@@ -33,3 +33,11 @@ run --dev --data-dir "$d" --script docs/screens/shots/setup-story.txt
 run --data-dir "$d" --script docs/screens/shots/story.txt
 run --dev --data-dir "$(fresh)" --script docs/screens/shots/story-rooms.txt
 run --dev --data-dir "$(fresh)" --script docs/screens/shots/booster-lessons.txt
+# The in-house ads beside a local server of their own (its creatives are the ones the build made).
+S="${HEXSTACK_DEVSERVER:-$(dirname "$B")/tools/devserver/hexstack-devserver}"
+d="$(fresh)"
+coproc SERVER { exec "$S" --db "$d/devserver.db" --exit-with-stdin 2> /dev/null; }
+read -r listening <&"${SERVER[0]}"
+run --data-dir "$d" --backend "http://127.0.0.1:${listening##*:}" --script docs/screens/shots/inhouse-ads.txt
+eval "exec ${SERVER[1]}>&-"
+wait "$SERVER_PID"

@@ -24,6 +24,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
     std::string body;                                          // sent only when not empty
     long timeoutSeconds = 0;                                   // whole exchange; 0 = no limit of our own
+    std::size_t maxBodyBytes = 0;  // a longer answer fails ("answer too long"); 0: the transport's own limit
 };
 
 struct HttpResponse {

@@ -52,6 +52,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// The request's own cap on the answer's body (a download names its own), else the transport's.
+std::size_t BodyLimit(const HttpRequest& request, std::size_t transportLimit) {
+    return request.maxBodyBytes > 0 ? request.maxBodyBytes : transportLimit;
+}
+
 // Keeps the reason phrase of the last status line (after a 100 Continue, the final one).
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* ex = static_cast<Exchange*>(user);
@@ -208,7 +213,7 @@ CurlHttp::~CurlHttp() {
 std::unique_ptr<engine::net::HttpCall> CurlHttp::Start(HttpRequest request) {
     auto ex = std::make_shared<Exchange>();
     ex->request = std::move(request);
-    ex->maxBody = options_.maxBodyBytes;
+    ex->maxBody = BodyLimit(ex->request, options_.maxBodyBytes);
     if (!Prepare(*ex, options_.connectTimeoutSeconds)) {
         ex->finished = true;
         return std::make_unique<engine::net::FinishedCall>(ex->response);
@@ -296,7 +301,7 @@ void CurlHttp::WorkerLoop() {
         // A client of its own for each request.
         Exchange ex;
         ex.request = std::move(job.request);
-        ex.maxBody = options_.maxBodyBytes;
+        ex.maxBody = BodyLimit(ex.request, options_.maxBodyBytes);
         ex.abort = &stopping_;
         if (Prepare(ex, options_.connectTimeoutSeconds)) Finish(ex, curl_easy_perform(ex.easy));
         std::lock_guard<std::mutex> lock(mutex_);

@@ -138,6 +138,10 @@ TEST_F(MailService, CountsAndListsTheVisibleMails) {
     EXPECT_EQ(gift->metaData, "m1");
     EXPECT_FALSE(gift->read);
     EXPECT_GT(gift->createdAt, 0);
+    // Created a moment ago on the server's clock; "Old" is gone, the rest never expire.
+    EXPECT_LT(std::llabs((gift->GetCreatedAtTime() - engine::DateTime(ServerTicks())).Ticks()),
+              60 * kTicksPerSecond);
+    EXPECT_EQ(gift->GetExpiredAtTime(), engine::DateTime::MinValue());
     EXPECT_EQ(Titled(mails, "Visit")->link, "https://example.invalid/page");
 }
 

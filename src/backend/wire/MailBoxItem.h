@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/time/DateTime.h"
+
 namespace backend::wire {
 
 enum class MailContentType { Normal = 1, Reward = 2, OpenLink = 3, Input = 4 };
@@ -24,6 +26,10 @@ struct MailBoxItem {
     bool read = false;
     bool used = false;
     std::string metaData;
+
+    // The tick counts as dates (a count outside the dates a DateTime holds is clamped into them).
+    engine::DateTime GetCreatedAtTime() const { return engine::DateTime(static_cast<int64_t>(createdAt)); }
+    engine::DateTime GetExpiredAtTime() const { return engine::DateTime(static_cast<int64_t>(expiredAt)); }
 
     template <class Self, class V>
     static void Fields(Self& s, V& v) {

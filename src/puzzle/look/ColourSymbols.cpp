@@ -1,10 +1,15 @@
 #include "puzzle/look/ColourSymbols.h"
 
+#include <cmath>
+
 #include "engine/core/Object.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/TextMesh3D.h"
 #include "engine/ui/Icons.h"
+#include "puzzle/board/Board.h"
 #include "puzzle/board/GameController.h"
 #include "puzzle/board/PiecePro.h"
+#include "puzzle/board/PlatformPiece.h"
 #include "puzzle/board/Tile.h"
 #include "puzzle/levels/ColorData.h"
 #include "puzzle/look/CellLook.h"
@@ -77,13 +82,45 @@ int StackSymbol::ShownColor() const {
     return top ? top->id : -1;
 }
 
+engine::Vec3 StackSymbol::CountAnchor() const {
+    const float height = tile->GetPieceCount() * Constants::PIECE_SIZE + lift;
+    return tile->object().LocalToWorld().TransformPoint({0, height, 0.1f});
+}
+
+bool StackSymbol::UnderALockNumber(const engine::RenderContext3D& ctx, engine::Vec2 at) {
+    GameController* game = GameController::Instance();
+    if (!game || !game->board) return false;
+    constexpr float kHalf = (kSymbolPixels + 6) * 0.5f;  // the symbol with its rim
+    for (const PlatformPiece* cell : game->board->platformPieces)
+        for (const engine::TextMesh3D* label : cell->textMesh) {
+            // Only numbers drawn over everything can cover a symbol; the others sort by depth.
+            if (!label || !label->visible || label->text.empty() || !label->onTop) continue;
+            const engine::Vec3 p = ctx.Project(label->Anchor());
+            const float size = static_cast<float>(label->PixelSizeFor(ctx.ScreenHeight()));
+            const float halfWidth = 0.32f * size * static_cast<float>(label->text.size()) + kHalf;
+            const float halfHeight = 0.5f * size + kHalf;
+            if (std::fabs(p.x - at.x) < halfWidth && std::fabs(p.y - at.y) < halfHeight) return true;
+        }
+    return false;
+}
+
+float StackSymbol::SideFor(const engine::RenderContext3D& ctx) const {
+    if (!tile) return 1;
+    const engine::Vec3 s = ctx.Project(CountAnchor());
+    // Right of the number, unless a lock's number (drawn over everything) sits there and the left
+    // is clear.
+    if (UnderALockNumber(ctx, {s.x + StackSymbol::kSymbolOffset, s.y - 2}) &&
+        !UnderALockNumber(ctx, {s.x - StackSymbol::kSymbolOffset, s.y - 2}))
+        return -1;
+    return 1;
+}
+
 void StackSymbol::Draw3D(engine::RenderContext3D& ctx) {
     const int colour = ShownColor();
     if (colour < 0 || !tile) return;
-    // Where the count label sits, and the symbol just right of its number.
-    const float height = tile->GetPieceCount() * Constants::PIECE_SIZE + lift;
-    const engine::Vec3 anchor = tile->object().LocalToWorld().TransformPoint({0, height, 0.1f});
-    ctx.ScreenItem(anchor, 0.05f, [colour](engine::DrawList& list, engine::Vec3 at) {
-        ColourSymbols::Draw(list, colour, {at.x + 34, at.y - 2}, kSymbolPixels);
+    // Where the count label sits, and the symbol just beside its number.
+    const float dx = SideFor(ctx) * StackSymbol::kSymbolOffset;
+    ctx.ScreenItem(CountAnchor(), 0.05f, [colour, dx](engine::DrawList& list, engine::Vec3 at) {
+        ColourSymbols::Draw(list, colour, {at.x + dx, at.y - 2}, kSymbolPixels);
     });
 }

@@ -43,4 +43,13 @@ class StackSymbol : public engine::Renderable3D {
     void Draw3D(engine::RenderContext3D& ctx) override;
     // The colour whose symbol is drawn now; -1 when none (setting off, empty stack).
     int ShownColor() const;
+    // Which side of the count the symbol goes: right (+1), or left (-1) when a lock's number, which
+    // is drawn over everything, would cover it on the right and not on the left.
+    float SideFor(const engine::RenderContext3D& ctx) const;
+    // Whether a lock's number covers a symbol centred on the screen point `at`.
+    static bool UnderALockNumber(const engine::RenderContext3D& ctx, engine::Vec2 at);
+    // The world point of the stack's count label (the symbol sits beside it).
+    engine::Vec3 CountAnchor() const;
+    // From the centre of the count to the centre of the symbol, in screen pixels, on either side.
+    static constexpr float kSymbolOffset = 34;
 };

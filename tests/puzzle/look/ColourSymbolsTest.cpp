@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderable3D.h"
 #include "puzzle/PuzzleTestSupport.h"
 #include "puzzle/board/TileContainer.h"
 #include "puzzle/look/ColourSymbols.h"
@@ -72,6 +74,37 @@ TEST_F(ColourSymbolsTest, FollowTheTopColourThroughMerges) {
     EXPECT_TRUE(sawSlot);
     ColourSymbols::SetEnabled(false);
     EXPECT_EQ(first->ShownColor(), -1);
+}
+
+// On level 30 a stack on cell 4, just south-west of the wood lock, has its count right under the
+// lock's number, which is drawn over everything: its symbol goes to the other side of the count,
+// clear of the number, while a stack with nothing over it keeps its symbol on the right.
+TEST_F(ColourSymbolsTest, StayClearOfALocksNumber) {
+    SimSession session(Scenario(R"({"level": 30, "seed": 1, "stacks": ["6 6", "4 4 4", "1 1 1"]})"));
+    std::string error;
+    ASSERT_TRUE(session.Start(&error)) << error;
+    ColourSymbols::SetEnabled(true);
+    ASSERT_EQ(session.board()->Cell(0)->platType, PlatType::WoodLock);
+    ASSERT_TRUE(session.Apply({1, 4}, &error)) << error;
+    ASSERT_TRUE(session.Apply({2, 29}, &error)) << error;
+    engine::Camera* camera = engine::Camera::Main(session.world());
+    ASSERT_NE(camera, nullptr);
+    engine::RenderContext3D ctx(*camera);
+    auto spot = [&ctx](const StackSymbol& symbol, float side) {
+        const engine::Vec3 s = ctx.Project(symbol.CountAnchor());
+        return engine::Vec2{s.x + side * StackSymbol::kSymbolOffset, s.y - 2};
+    };
+    StackSymbol* nearLock = SymbolOf(session.board()->Cell(4));
+    ASSERT_NE(nearLock, nullptr);
+    ASSERT_EQ(nearLock->ShownColor(), 6);
+    EXPECT_TRUE(StackSymbol::UnderALockNumber(ctx, spot(*nearLock, 1))) << "the case this is about";
+    const float side = nearLock->SideFor(ctx);
+    EXPECT_EQ(side, -1);
+    EXPECT_FALSE(StackSymbol::UnderALockNumber(ctx, spot(*nearLock, side)));
+    StackSymbol* open = SymbolOf(session.board()->Cell(29));
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->ShownColor(), 4);
+    EXPECT_EQ(open->SideFor(ctx), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/UIBuild.h"
+#include "progress/store/DataControl.h"
 #include "progress/store/PrefInfo.h"
 #include "shell/GlobalControll.h"
 #include "tracking/TrackingController.h"
@@ -19,6 +20,10 @@ engine::Routine SplashControl::Dots() {
         co_await engine::Wait(timeLoad * 0.25f);
     }
     co_await engine::Wait(1.0f);
+    // The loaded save leads the player on (and may hold them at a forced update); going on from
+    // here as well would open a second scene beside its one, chosen from a preference that can
+    // disagree with the save (a restored save without its preferences).
+    if (DataControl* data = DataControl::Instance(); data && data->LeadsFirstScene()) co_return;
     if (engine::Prefs::GetInt("FirstTime", 0) != 0) {
         world().scenes().Load("Home");
     } else {

@@ -63,6 +63,7 @@ void DataControl::OnCreate() {
     LoadData();
     if (PliqController* backend = PliqController::Instance()) backend->LogRetention();
     // A player who has not won a level yet goes straight into level 1.
+    leadsFirstScene = true;
     StartRoutine(CoLoadFirstScene(gameData.LevelIndex == 0 ? "Game" : "Home"));
 }
 
@@ -78,6 +79,10 @@ void DataControl::OnAppQuit() {
 }
 
 engine::Routine DataControl::CoLoadFirstScene(std::string sceneName) {
+    // The store is made while its splash screen is being built: one frame on, the splash is the
+    // active scene, so the scene change below takes it away (a change asked for at once, as a
+    // player already logged in would, remembered the bootstrap screen and left the splash on).
+    co_await engine::NextFrame();
     PliqController* backend = PliqController::Instance();
     if (!backend || !PliqController::IsLoggedIn() || !PliqController::IsNetworkReachable()) {
         co_await engine::Wait(1.0f);

@@ -78,6 +78,9 @@ class DataControl : public PersistentSingleton<DataControl> {
     bool LastSaveFailed() const { return saveFailed; }
     // True when the file holds a save that has not been fsynced yet.
     bool HasUnsyncedSave() const { return unsynced; }
+    // True once the loaded save has chosen the first scene (Game before the first win, else Home)
+    // and is leading the player off the splash screen, through an update check when online.
+    bool LeadsFirstScene() const { return leadsFirstScene; }
 
     void OnCreate() override;
     void OnAppPause(bool paused) override;
@@ -97,4 +100,5 @@ class DataControl : public PersistentSingleton<DataControl> {
     bool saveFailed = false;
     bool unsynced = false;      // written since the last fsync
     bool inBackground = false;  // between app pause and resume every save is synced at once
+    bool leadsFirstScene = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/home/HomeScreen.h"
 
+#include "ads/inhouse/PliqAdsIcon.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -79,6 +80,9 @@ Object* BuildHomeUI(Object* parent, int sortOrder) {
     MakeReddot(&weekly->object(), "Weekly");
     daily->object().SetActive(false);
     weekly->object().SetActive(false);
+    // The maker's own icon ad, across from the feature buttons: hidden until the backend has given
+    // an icon and its picture is on disk (it asks once, after its delay).
+    PliqAdsIcon::Build(canvas, {0.5f, 0.5f}, {400, 180}, 150);
 
     ui::RectTransform* cover = ui::MakeRect(canvas, "BeginCover", {0, 0}, {1, 1});
 

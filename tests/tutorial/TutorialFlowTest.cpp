@@ -21,6 +21,7 @@
 #include "support/RunCommand.h"
 #include "tutorial/InstructionTutorial.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/TutorialSequence.h"
 #include "tutorial/UserIdleTimer.h"
 
 namespace {
@@ -116,10 +117,13 @@ TEST_F(TutorialFlow, PostGameFiresNoTutorial) {
     host->RunSeconds(5);
     ASSERT_TRUE(Playing());
     EXPECT_EQ(Hands(), 0);
-    // Even a start announced with the lesson's level number shows nothing in post-game.
+    // Even a start announced with a lesson's level number shows nothing in post-game: no hand, no
+    // booster lesson.
     Publish(GameEventType::OnGameStart, {MessageValue(1)});
+    Publish(GameEventType::OnGameStart, {MessageValue(5)});
     host->RunFrames(2);
     EXPECT_EQ(Hands(), 0);
+    EXPECT_EQ(TutorialSequence::Current(), nullptr);
     EXPECT_FALSE(TutorialController::IsTutorialActive());
 }
 
@@ -309,6 +313,9 @@ TEST_F(TutorialFlow, EachBoosterLevelTeachesItsBoosterOnce) {
                "expect ui.screens.GameplayUI.buttons[\"Content/Header/SettingButton\"].reachable false\n"
                "expect ui.screens.GameplayUI.buttons[\"Content/BoosterBar/Hammer\"].reachable false\n"
                "wait 20\nexpect tutorial.idle.timer 0\nexpect tutorial.hands 0\n"
+               // The back key opens the settings over the lesson and closes them again.
+               "key Back\nwait 1\nexpect ui.top SettingPopup\nkey Back\nwait 1\n"
+               "expect ui.top GameplayUI\nexpect tutorial.sequence.state 0\n"
                "tap ui:Controllers/TutorialSequence/Steps/Step0/Bar/"
             << c.button << "\nwait 1\nexpect tutorial.sequence.state 1\nexpect tutorial.sequence.last true\n"
             << c.step

@@ -33,6 +33,7 @@ run --dev --data-dir "$d" --script docs/screens/shots/setup-story.txt
 run --data-dir "$d" --script docs/screens/shots/story.txt
 run --dev --data-dir "$(fresh)" --script docs/screens/shots/story-rooms.txt
 run --dev --data-dir "$(fresh)" --script docs/screens/shots/booster-lessons.txt
+run --dev --data-dir "$(fresh)" --script docs/screens/shots/story-tutorials.txt
 # The in-house ads beside a local server of their own (its creatives are the ones the build made).
 S="${HEXSTACK_DEVSERVER:-$(dirname "$B")/tools/devserver/hexstack-devserver}"
 d="$(fresh)"

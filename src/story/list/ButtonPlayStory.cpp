@@ -13,6 +13,7 @@
 #include "story/list/ListStoryPopup.h"
 #include "story/repair/StoryLoad.h"
 #include "story/screen/StoryScreen.h"
+#include "tutorial/StoryButtonTutorial.h"
 #include "ui/kit/ScreenKit.h"
 
 using namespace engine;
@@ -133,6 +134,9 @@ ButtonPlayStory* BuildButtonPlayStory(Object* homeCanvas) {
     story->newStoryObject = &fresh->object();
     fresh->object().SetActive(false);
     badge->object().SetActive(false);
+    // The tutorial's press handler goes first: it must see the hand before the press enters the
+    // story (repair mode hides it).
+    AddStoryButtonTutorial(button);
     screen_kit::OnClick(button, story, &ButtonPlayStory::OnClick);
     return story;
 }

@@ -146,6 +146,12 @@ void Repair::OnAddProgress() {
             AddingProgress = false;
             speedIncreaseRate = 1;
             d.doneRepairs[i] = true;
+            // The first item built ends the first-repair tutorial (saved with the item): its hand
+            // goes, and the next items come up as a returning player's, several at once.
+            if (!d.doneTutFirstRepair) {
+                d.doneTutFirstRepair = true;
+                if (hand) hand->SetActive(false);
+            }
             TrackingController::DecorItemWinTracking(
                 RepairController::ItemKey(d.indexCurrentStory, indexItem));
             SaveData(this);

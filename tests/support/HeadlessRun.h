@@ -52,9 +52,14 @@ class HeadlessRunBase : public Base {
     // `script` saved as script.txt and run headless and fast on DataDir(), with `options` before
     // the script.
     CommandResult RunScript(const std::string& script, const std::string& options = "") {
+        return RunScriptIn(DataDir(), script, options);
+    }
+    // The same on another data folder in this test's folder (a test with several players).
+    CommandResult RunScriptIn(const std::filesystem::path& dataDir, const std::string& script,
+                              const std::string& options = "") {
         std::filesystem::path file = dir / "script.txt";
         std::ofstream(file) << script;
-        return RunBinary("--headless --fast --data-dir " + DataDir().string() + " " + options + " --script " +
+        return RunBinary("--headless --fast --data-dir " + dataDir.string() + " " + options + " --script " +
                          file.string());
     }
 
@@ -68,8 +73,10 @@ class HeadlessRunBase : public Base {
     std::string DumpPath(const std::string& name) const { return (dir / name).string(); }
 
     // A save the next run starts from.
-    void WriteSave(const GameData& data) {
-        ASSERT_TRUE(engine::Files::WriteAtomic((DataDir() / DataControl::FileName).string(),
+    void WriteSave(const GameData& data) { WriteSave(data, DataDir()); }
+    void WriteSave(const GameData& data, const std::filesystem::path& dataDir) {
+        std::filesystem::create_directories(dataDir);
+        ASSERT_TRUE(engine::Files::WriteAtomic((dataDir / DataControl::FileName).string(),
                                                SaveFileFormat::Encode(data.ToJsonText()), false));
     }
 

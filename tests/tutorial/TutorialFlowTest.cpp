@@ -2,23 +2,17 @@
 // a replay, post-game, and the idle hint with its count.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
-#include "app/Headless.h"
 #include "engine/core/World.h"
-#include "engine/io/Files.h"
-#include "engine/io/Paths.h"
-#include "engine/io/Prefs.h"
 #include "progress/store/GameData.h"
-#include "progress/store/SaveFileFormat.h"
 #include "puzzle/board/GameController.h"
 #include "shell/MessageManager.h"
 #include "shell/StageControl.h"
-#include "support/RunCommand.h"
+#include "support/HeadlessRun.h"
 #include "tutorial/InstructionTutorial.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialSequence.h"
@@ -33,32 +27,12 @@ struct Counter : IMessageHandle {
     void Handle(const Message&) override { ++count; }
 };
 
-class TutorialFlow : public ::testing::Test {
+class TutorialFlow : public testing_support::HeadlessRunTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexstack-tutorial-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        options.headless = true;
-        options.fast = true;
-        options.seed = 7;
-        options.dataDir = dir.string();
-        engine::Prefs::ResetForTests();
-    }
-    void TearDown() override {
-        host.reset();
-        engine::Prefs::ResetForTests();
-        engine::Paths::SetPersistentDataPath("");
-        fs::remove_all(dir);
-    }
     void Start() {
-        hexstack::app::ApplyCommonOptions(options);
-        host = std::make_unique<hexstack::app::HeadlessHost>(options);
-    }
-    void WriteSave(const GameData& data) {
-        ASSERT_TRUE(engine::Files::WriteAtomic((dir / "data.dat").string(),
-                                               SaveFileFormat::Encode(data.ToJsonText()), false));
+        hexstack::app::Options options = HostOptions();
+        options.seed = 7;
+        StartHost(options);
     }
     int Hands() {
         int n = 0;
@@ -75,10 +49,6 @@ class TutorialFlow : public ::testing::Test {
         Publish(GameEventType::OnPiecePlaced, {MessageValue(1)});
         host->RunFrames(2);
     }
-
-    fs::path dir;
-    hexstack::app::Options options;
-    std::unique_ptr<hexstack::app::HeadlessHost> host;
 };
 
 TEST_F(TutorialFlow, LevelOneShowsTheHandEveryTimeItStarts) {
@@ -181,25 +151,23 @@ TEST_F(TutorialFlow, TheIdleCountStandsStillWhilePlayIsStopped) {
 // Through the real binary and the pointer: while the hand is up only the first stack onto cell 7
 // is taken; that drop ends the lesson.
 TEST_F(TutorialFlow, OnlyTheLessonsStackAndCellTakeInput) {
-    fs::path script = dir / "script.txt";
-    std::ofstream(script) << "wait 14\n"
-                             "expect tutorial.active true\n"
-                             "expect tutorial.hands 1\n"
-                             "drag slot:2 cell:4\nwait 1\n"
-                             "expect board.cells[4].pieces []\n"
-                             "drag slot:1 cell:8\nwait 1\n"
-                             "expect board.cells[8].pieces []\n"
-                             "expect tutorial.active true\n"
-                             "drag slot:1 cell:7\nwait 3\n"
-                             "expect tutorial.active false\n"
-                             "expect tutorial.hands 0\n"
-                             "expect targets.score 10\n"
-                             // Free again: any stack, any cell.
-                             "drag slot:2 cell:4\nwait 2\n"
-                             "expect board.cells[4].pieces [1,1,1,1,1,1,1,1]\n";
-    auto r =
-        testing_support::RunCommand(std::string(HEXSTACK_BINARY) + " --headless --fast --seed 7 --data-dir " +
-                                    (dir / "data").string() + " --script " + script.string());
+    auto r = RunScript(
+        "wait 14\n"
+        "expect tutorial.active true\n"
+        "expect tutorial.hands 1\n"
+        "drag slot:2 cell:4\nwait 1\n"
+        "expect board.cells[4].pieces []\n"
+        "drag slot:1 cell:8\nwait 1\n"
+        "expect board.cells[8].pieces []\n"
+        "expect tutorial.active true\n"
+        "drag slot:1 cell:7\nwait 3\n"
+        "expect tutorial.active false\n"
+        "expect tutorial.hands 0\n"
+        "expect targets.score 10\n"
+        // Free again: any stack, any cell.
+        "drag slot:2 cell:4\nwait 2\n"
+        "expect board.cells[4].pieces [1,1,1,1,1,1,1,1]\n",
+        "--seed 7");
     EXPECT_EQ(r.code, 0) << r.output;
 }
 
@@ -225,33 +193,29 @@ TEST_F(TutorialFlow, EachNewElementLevelIntroducesItsCellOnce) {
     };
     for (const Case& c : cases) {
         fs::path data = dir / ("data-" + std::to_string(c.level));
-        fs::create_directories(data);
         GameData save;
         save.LevelIndex = c.level - 1;
-        ASSERT_TRUE(engine::Files::WriteAtomic((data / "data.dat").string(),
-                                               SaveFileFormat::Encode(save.ToJsonText()), false));
-        fs::path script = dir / "script.txt";
-        std::ofstream(script) << "wait 14\n"
-                                 "expect scenes.active Home\n"
-                                 "tap ui:Play\nwait 5\n"
-                                 "expect ui.top InstructionDemoPopupUI\n"
-                                 "expect ui.screens.InstructionDemoPopupUI.texts[\"Content/Title\"] \""
-                              << c.title
-                              << "\"\n"
-                                 "expect level.playing false\n"
-                                 "wait 3\n"
-                                 "expect level.playing false\n"
-                              << c.close
-                              << "\nwait 1\n"
-                                 "expect ui.top GameplayUI\n"
-                                 "expect level.playing true\n"
-                                 "restart\nwait 14\n"
-                                 "tap ui:Play\nwait 5\n"
-                                 "expect ui.top GameplayUI\n"
-                                 "expect level.playing true\n";
-        auto r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) +
-                                             " --headless --fast --seed 7 --data-dir " + data.string() +
-                                             " --script " + script.string());
+        WriteSave(save, data);
+        std::ostringstream script;
+        script << "wait 14\n"
+                  "expect scenes.active Home\n"
+                  "tap ui:Play\nwait 5\n"
+                  "expect ui.top InstructionDemoPopupUI\n"
+                  "expect ui.screens.InstructionDemoPopupUI.texts[\"Content/Title\"] \""
+               << c.title
+               << "\"\n"
+                  "expect level.playing false\n"
+                  "wait 3\n"
+                  "expect level.playing false\n"
+               << c.close
+               << "\nwait 1\n"
+                  "expect ui.top GameplayUI\n"
+                  "expect level.playing true\n"
+                  "restart\nwait 14\n"
+                  "tap ui:Play\nwait 5\n"
+                  "expect ui.top GameplayUI\n"
+                  "expect level.playing true\n";
+        auto r = RunScriptIn(data, script.str(), "--seed 7");
         EXPECT_EQ(r.code, 0) << "level " << c.level << ": " << r.output;
     }
 }
@@ -291,45 +255,41 @@ TEST_F(TutorialFlow, EachBoosterLevelTeachesItsBoosterOnce) {
     };
     for (const Case& c : cases) {
         fs::path data = dir / ("data-" + std::to_string(c.level));
-        fs::create_directories(data);
         GameData save;
         save.LevelIndex = c.level - 1;
-        ASSERT_TRUE(engine::Files::WriteAtomic((data / "data.dat").string(),
-                                               SaveFileFormat::Encode(save.ToJsonText()), false));
+        WriteSave(save, data);
         const std::string level = std::to_string(c.level), key = c.key;
-        fs::path script = dir / "script.txt";
-        std::ofstream(script)
-            << "wait 14\nexpect scenes.active Home\ntap ui:Play\nwait 4\n"
-               // The unlock popup over the lesson; the gift is paid when it closes.
-               "expect ui.top RewardPopupUI\n"
-               "expect tutorial.sequence.id "
-            << level
-            << "\nexpect tutorial.sequence.state 0\nexpect tutorial.active true\n"
-               "tap ui:Claim\nwait 2\nexpect ui.top GameplayUI\nexpect store.resources."
-            << key
-            << " 2\n"
-               // Under the focus: no drop, no HUD control, no idle count.
-               "drag slot:1 cell:3\nwait 1\nexpect board.cells[3].pieces []\n"
-               "expect ui.screens.GameplayUI.buttons[\"Content/Header/SettingButton\"].reachable false\n"
-               "expect ui.screens.GameplayUI.buttons[\"Content/BoosterBar/Hammer\"].reachable false\n"
-               "wait 20\nexpect tutorial.idle.timer 0\nexpect tutorial.hands 0\n"
-               // The back key opens the settings over the lesson and closes them again.
-               "key Back\nwait 1\nexpect ui.top SettingPopup\nkey Back\nwait 1\n"
-               "expect ui.top GameplayUI\nexpect tutorial.sequence.state 0\n"
-               "tap ui:Controllers/TutorialSequence/Steps/Step0/Bar/"
-            << c.button << "\nwait 1\nexpect tutorial.sequence.state 1\nexpect tutorial.sequence.last true\n"
-            << c.step
-            << "expect tutorial.sequence null\nexpect tutorial.active false\n"
-               "expect store.resources."
-            << key << " 1\nexpect store.completedTutorials[0] " << level
-            << "\n"
-               // Play goes on freely, with the idle count running again.
-               "wait 2\nexpect tutorial.idle.allowTimerHandTut true\n"
-               "restart\nwait 14\ntap ui:Play\nwait 4\n"
-               "expect ui.top GameplayUI\nexpect tutorial.sequence null\nexpect tutorial.active false\n";
-        auto r = testing_support::RunCommand(std::string(HEXSTACK_BINARY) +
-                                             " --headless --fast --seed 7 --data-dir " + data.string() +
-                                             " --script " + script.string());
+        std::ostringstream script;
+        script << "wait 14\nexpect scenes.active Home\ntap ui:Play\nwait 4\n"
+                  // The unlock popup over the lesson; the gift is paid when it closes.
+                  "expect ui.top RewardPopupUI\n"
+                  "expect tutorial.sequence.id "
+               << level
+               << "\nexpect tutorial.sequence.state 0\nexpect tutorial.active true\n"
+                  "tap ui:Claim\nwait 2\nexpect ui.top GameplayUI\nexpect store.resources."
+               << key
+               << " 2\n"
+                  // Under the focus: no drop, no HUD control, no idle count.
+                  "drag slot:1 cell:3\nwait 1\nexpect board.cells[3].pieces []\n"
+                  "expect ui.screens.GameplayUI.buttons[\"Content/Header/SettingButton\"].reachable false\n"
+                  "expect ui.screens.GameplayUI.buttons[\"Content/BoosterBar/Hammer\"].reachable false\n"
+                  "wait 20\nexpect tutorial.idle.timer 0\nexpect tutorial.hands 0\n"
+                  // The back key opens the settings over the lesson and closes them again.
+                  "key Back\nwait 1\nexpect ui.top SettingPopup\nkey Back\nwait 1\n"
+                  "expect ui.top GameplayUI\nexpect tutorial.sequence.state 0\n"
+                  "tap ui:Controllers/TutorialSequence/Steps/Step0/Bar/"
+               << c.button
+               << "\nwait 1\nexpect tutorial.sequence.state 1\nexpect tutorial.sequence.last true\n"
+               << c.step
+               << "expect tutorial.sequence null\nexpect tutorial.active false\n"
+                  "expect store.resources."
+               << key << " 1\nexpect store.completedTutorials[0] " << level
+               << "\n"
+                  // Play goes on freely, with the idle count running again.
+                  "wait 2\nexpect tutorial.idle.allowTimerHandTut true\n"
+                  "restart\nwait 14\ntap ui:Play\nwait 4\n"
+                  "expect ui.top GameplayUI\nexpect tutorial.sequence null\nexpect tutorial.active false\n";
+        auto r = RunScriptIn(data, script.str(), "--seed 7");
         EXPECT_EQ(r.code, 0) << "level " << c.level << ": " << r.output;
     }
 }

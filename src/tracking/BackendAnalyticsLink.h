@@ -1,7 +1,6 @@
-// Where the game's backend analytics records go until the backend client exists: the ad policy
-// and the revenue reports already say what they would send, and a receiver installed here takes
-// it. None is installed yet, so every record is dropped on purpose; the backend client installs
-// its queue here when it lands.
+// Where the ad policy and the revenue reports send their backend analytics records. The backend
+// client installs its receiver (PliqAnalytics) here when it is created; with none installed a
+// record is dropped.
 #pragma once
 
 #include <memory>
@@ -9,24 +8,11 @@
 #include <utility>
 #include <vector>
 
-// Ad kinds and actions as the backend's ad records number them.
-enum class AdType : int {
-    interstitial = 1,
-    videoReward = 2,
-    banner = 3,
-    interstitialReward = 4,
-    native = 5,
-    appOpenAd = 6,
-    collapsibleBanner = 7,
-    MREC = 8,
-    offerWall = 9,
-};
+#include "backend/analytics/TrackingEnums.h"
 
-enum class AdActionType : int {
-    show = 1,
-    click = 2,
-    view = 3,
-};
+// Ad kinds and actions as the backend's ad records number them (the backend's vocabulary).
+using AdType = backend::AdType;
+using AdActionType = backend::AdActionType;
 
 class BackendAnalyticsLink {
   public:

@@ -1,10 +1,7 @@
-// Stages of a weekly task as the task records report them; values are sent on the wire.
+// Stages of a weekly task as the task records report them; values are sent on the wire. The
+// backend's analytics vocabulary owns the enumeration.
 #pragma once
 
-#include <cstdint>
+#include "backend/analytics/TrackingEnums.h"
 
-enum class TaskQuestStatus : int32_t {
-    start = 0,
-    candone = 1,
-    done = 2,
-};
+using TaskQuestStatus = backend::TaskQuestStatus;

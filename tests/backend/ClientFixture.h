@@ -1,5 +1,6 @@
 // A world with one backend client (PliqCore) configured for tests: every role at one base URL, a
-// known device, the network reachable. The HTTP engine is whatever the test installs.
+// known device, the network reachable, a fresh data folder (preferences, the analytics journal).
+// The HTTP engine is whatever the test installs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@
 #include "backend/core/PliqCore.h"
 #include "backend/wire/LoginResponse.h"
 #include "engine/io/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Network.h"
 #include "engine/time/Clock.h"
+#include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
 namespace testing_support {
@@ -21,6 +25,8 @@ namespace testing_support {
 class ClientFixture : public WorldTest {
   protected:
     void SetUp() override {
+        engine::Paths::SetPersistentDataPath(dataDir.Path());
+        engine::Prefs::ResetForTests();
         WorldTest::SetUp();
         savedDevice_ = engine::Device::Info();
         engine::DeviceInfo device;
@@ -45,6 +51,8 @@ class ClientFixture : public WorldTest {
         backend::Constants::DelaySendTimePlay = savedConstants_[2];
         engine::Network::SetReachability(engine::NetworkReachability::NotReachable);
         engine::Clock::ResetToSystem();
+        engine::Prefs::ResetForTests();
+        engine::Paths::SetPersistentDataPath("");
     }
 
     // A client at `base`, made as the game makes it (fields set before it wakes).
@@ -74,6 +82,7 @@ class ClientFixture : public WorldTest {
         return std::string(b.data(), b.size());
     }
 
+    testing_support::TempDir dataDir;
     backend::PliqCore* client = nullptr;
 
   private:

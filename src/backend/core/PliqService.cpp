@@ -4,15 +4,22 @@
 #include <climits>
 #include <stdexcept>
 
+#include "backend/analytics/AnalyticsLinkReceiver.h"
+#include "backend/analytics/DurationTables.h"
 #include "backend/analytics/PliqAnalytics.h"
+#include "backend/analytics/PliqEventQueues.h"
+#include "backend/analytics/PliqSessionTime.h"
+#include "backend/analytics/PliqTotalTimePlay.h"
 #include "backend/core/Constants.h"
 #include "backend/core/DomainHelper.h"
 #include "backend/services/PliqTester.h"
 #include "backend/services/PliqUser.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
+#include "engine/io/Paths.h"
 #include "engine/platform/Device.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
@@ -64,14 +71,76 @@ void PliqService::CreateService() {
     created_ = true;
     loginTimestamp = engine::Clock::LocalNow().AddDays(-1);
     StartRoutine(CoSecondsCounter());
-    EventTypes = PliqAnalytics::DefaultEventTypes();
+    EventTypes = PliqAnalytics::InitEventType();
     instance = this;
+    // A new client starts its trackers and queues as a new process would: the trackers load what
+    // they saved on the first frame, the queues what the journal holds now.
+    PliqDurations::ResetAll();
+    eventQueues_ = std::make_shared<PliqEventQueues>(*this);
+    eventQueues_->Open(engine::Paths::PersistentDataPath());
+    InstallAnalyticsLink(true);
     resolver_ = std::make_unique<wire::ResponseResolver>(GetResponseResolver());
     DomainHelper::SetDomain(environment);
 }
 
+void PliqService::OnStart() {
+    if (created_) PliqDurations::LoadAll();
+}
+
 void PliqService::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    InstallAnalyticsLink(false);
+}
+
+PliqEventQueues& PliqService::EventQueues() {
+    if (!eventQueues_) eventQueues_ = std::make_shared<PliqEventQueues>(*this);
+    return *eventQueues_;
+}
+
+void PliqService::OnAppPause(bool paused) {
+    if (!created_) return;
+    paused_ = paused;
+    PliqDurations::PauseAll(paused);
+    if (IsLoggedIn()) {
+        if (paused) {
+            PliqAnalytics::SessionTimeLog(IsNewUser);
+            PliqUser::SetUserProperty("scene", "");
+        } else {
+            PliqSessionTime::Instance().Restart();
+            engine::Scene* active = world().scenes().Active();
+            PliqUser::SetUserProperty("scene", active ? active->name() : "");
+        }
+    }
+    if (paused && IsLoggedIn() && engine::Network::IsReachable() && IsAllowTracking) {
+        // Started, not awaited: the main thread cannot wait for the network. The journal keeps
+        // every event until the server has taken it, so a process that ends first loses nothing.
+        eventQueues_->SendAllEventQueueNow();
+        eventQueues_->SendAllEventQueue();
+    }
+    if (paused) eventQueues_->Sync();
+}
+
+void PliqService::OnAppQuit() {
+    if (!created_) return;
+    PliqDurations::QuitAll();
+    PliqAnalytics::SessionTimeLog(IsNewUser);
+    PliqUser::SetUserProperty("scene", "");
+    eventQueues_->Sync();
+}
+
+void PliqService::BeginInterruption() {
+    PliqTotalTimePlay::Instance().BeginInterruption();
+    PliqSessionTime::Instance().BeginInterruption();
+}
+
+void PliqService::EndInterruption() {
+    PliqTotalTimePlay::Instance().EndInterruption();
+    PliqSessionTime::Instance().EndInterruption();
+}
+
+int PliqService::GetTotalTimePlay() const {
+    return PliqTotalTimePlay::Instance().GetTotalTimePlay();
 }
 
 void PliqService::OnFrame() {
@@ -87,10 +156,17 @@ void PliqService::OnFrame() {
     }
 }
 
+// The seconds counter: whole seconds of foreground real time. Counted from the real time that has
+// passed rather than by waiting one second at a time, which would lose the part of a frame each
+// wait overshoots (a second in sixty at 60 frames a second).
 engine::Routine PliqService::CoSecondsCounter() {
+    double last = engine::Time::realtimeSinceStartup();
     for (;;) {
-        co_await engine::WaitRealtime(1.0f);
-        ++TimeCount;
+        co_await engine::NextFrame();
+        double now = engine::Time::realtimeSinceStartup();
+        if (!paused_) foregroundSeconds_ += now - last;
+        last = now;
+        TimeCount = static_cast<int>(foregroundSeconds_ + 1e-6);
     }
 }
 
@@ -343,12 +419,22 @@ void PliqService::HandleMainLoopAnswer(const RequestInfo& request, const engine:
 
 void PliqService::InvokeErrorCallback(const RequestInfo& request, long long code, const std::string& message,
                                       const ErrorHandler& onError) {
+    NoteError(request.GetApiUrl(), code, message);
     if (OnApiError.HasSubscribers()) OnApiError.Raise(request.GetApiUrl(), code, message);
     if (onError) onError(code, message);
 }
 
+void PliqService::NoteError(const std::string& url, long long code, const std::string& message) {
+    std::string path = url.substr(0, url.find('?'));
+    std::size_t scheme = path.find("://");
+    std::size_t slash = path.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    path = slash == std::string::npos ? "/" : path.substr(slash);
+    lastErrors_[path] = std::to_string(code) + " " + message;
+}
+
 std::shared_ptr<BackgroundTask> PliqService::SendRequestAsync(RequestInfo request,
-                                                              std::function<void()> onError) {
+                                                              std::function<void()> onError,
+                                                              std::function<void()> onUnauthorized) {
     auto task = std::make_shared<BackgroundTask>();
     if (!IsLoggedIn()) {
         InvokeErrorCallback(request, 401, "Not Logged", [onError](long long, const std::string&) {
@@ -368,20 +454,22 @@ std::shared_ptr<BackgroundTask> PliqService::SendRequestAsync(RequestInfo reques
     http.headers.emplace_back("Authorization", "Bearer " + pliqToken);
     http.headers.emplace_back("PackageName", engine::Device::Info().packageName);
     engine::Ref<PliqService> self(this);
-    engine::net::Http::StartBackground(std::move(http), [self, request = std::move(request), onError,
-                                                         task](engine::net::HttpResponse response) {
-        task->done = true;
-        if (PliqService* client = self.get())
-            client->HandleBackgroundAnswer(request, response, onError);
-        else if (onError)
-            onError();
-    });
+    engine::net::Http::StartBackground(
+        std::move(http), [self, request = std::move(request), onError, onUnauthorized,
+                          task](engine::net::HttpResponse response) {
+            task->done = true;
+            if (PliqService* client = self.get())
+                client->HandleBackgroundAnswer(request, response, onError, onUnauthorized);
+            else if (onError)
+                onError();
+        });
     return task;
 }
 
 void PliqService::HandleBackgroundAnswer(const RequestInfo& request,
                                          const engine::net::HttpResponse& response,
-                                         const std::function<void()>& onError) {
+                                         const std::function<void()>& onError,
+                                         const std::function<void()>& onUnauthorized) {
     try {
         if (!response.answered || (!response.error.empty() && response.status < 300))
             throw std::runtime_error(response.error.empty() ? "no answer" : response.error);
@@ -394,11 +482,15 @@ void PliqService::HandleBackgroundAnswer(const RequestInfo& request,
                 loginTimestamp = now;
                 shouldRelogin = true;
             }
+            NoteError(request.GetApiUrl(), 401, "Unauthorized");
+            if (onUnauthorized) onUnauthorized();
         } else {
+            NoteError(request.GetApiUrl(), response.status, response.reason);
             LogError(response.reason);
             if (onError) onError();
         }
     } catch (const std::exception& e) {
+        NoteError(request.GetApiUrl(), 0, e.what());
         if (onError) onError();
         LogException(e);
     }

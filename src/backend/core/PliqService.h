@@ -38,6 +38,8 @@
 
 namespace backend {
 
+class PliqEventQueues;
+
 using ErrorHandler = std::function<void(long long code, const std::string& message)>;
 template <class T>
 using SuccessHandler = std::function<void(wire::Answer<T>)>;
@@ -97,9 +99,10 @@ class PliqService : public engine::Component {
     void SetAdmobInfo(wire::AdmobInfo info) { appInfo.admobInfo = std::move(info); }
     void SetIronSourceInfo(wire::IronSourceInfo info) { appInfo.ironSourceInfo = std::move(info); }
     void SetFacebookInfo(wire::FacebookInfo info) { appInfo.facebookInfo = std::move(info); }
-    // Announced around a full-screen interruption (an ad); the duration trackers listen.
-    void BeginInterruption() {}
-    void EndInterruption() {}
+    // Announced around a full-screen interruption (an ad covering the app): the session-time and
+    // play-time trackers count its time in the background too.
+    void BeginInterruption();
+    void EndInterruption();
 
     // --- queries ---
     bool IsLoggedIn() const { return !pliqToken.empty(); }
@@ -112,6 +115,12 @@ class PliqService : public engine::Component {
     bool IsAllowSendScore() const;
     void ResetTimeSendScore() { timeSendScore = 0; }
     bool ShouldRelogin() const { return shouldRelogin.load(); }
+    int GetTotalTimePlay() const;
+    // The analytics queues (made with the client; in memory alone for a client never created).
+    PliqEventQueues& EventQueues();
+    // The last error of each endpoint (path without the query): "code message".
+    const std::map<std::string, std::string>& LastErrors() const { return lastErrors_; }
+    bool IsPaused() const { return paused_; }
     int RetryCount() const { return retryCount; }
     const std::optional<wire::LoginInfo>& StoredLoginInfo() const { return loginInfo; }
 
@@ -126,8 +135,10 @@ class PliqService : public engine::Component {
             SendRequest<T>(std::move(request), std::move(onSuccess), std::move(onError), forceAuthen));
     }
     // Success goes to request.callback with the body text; `onError` hears of every other outcome but
-    // a 401, which raises the re-login instead.
-    std::shared_ptr<BackgroundTask> SendRequestAsync(RequestInfo request, std::function<void()> onError);
+    // a 401, which raises the re-login instead and then tells `onUnauthorized` (when given), so that
+    // a caller can keep the work of a rejected request.
+    std::shared_ptr<BackgroundTask> SendRequestAsync(RequestInfo request, std::function<void()> onError,
+                                                     std::function<void()> onUnauthorized = {});
     void InvokeErrorCallback(const RequestInfo& request, long long code, const std::string& message,
                              const ErrorHandler& onError);
     void Login();
@@ -145,8 +156,11 @@ class PliqService : public engine::Component {
     virtual void LogRequestInfo(const RequestInfo& request, long responseCode);
 
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
     void OnFrame() override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
 
   protected:
     // The base creation steps (the concrete client's creation hook runs them).
@@ -170,7 +184,9 @@ class PliqService : public engine::Component {
     void HandleMainLoopAnswer(const RequestInfo& request, const engine::net::HttpResponse& response,
                               const std::function<void(const Bytes&)>& deliver, const ErrorHandler& onError);
     void HandleBackgroundAnswer(const RequestInfo& request, const engine::net::HttpResponse& response,
-                                const std::function<void()>& onError);
+                                const std::function<void()>& onError,
+                                const std::function<void()>& onUnauthorized);
+    void NoteError(const std::string& url, long long code, const std::string& message);
 
     engine::Routine CoSecondsCounter();
     engine::Routine CoDelayedLogin(float seconds);
@@ -186,6 +202,10 @@ class PliqService : public engine::Component {
     engine::DateTime loginTimestamp;
     std::unique_ptr<wire::ResponseResolver> resolver_;  // made at creation (or at first use, for the decoy)
     bool created_ = false;
+    bool paused_ = false;
+    double foregroundSeconds_ = 0;  // behind TimeCount
+    std::shared_ptr<PliqEventQueues> eventQueues_;
+    std::map<std::string, std::string> lastErrors_;
 };
 
 // --- the main-loop request ---------------------------------------------------------------------

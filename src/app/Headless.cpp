@@ -10,6 +10,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/net/Http.h"
 #include "shell/GameSetup.h"
 
 namespace hexstack::app {
@@ -80,7 +81,12 @@ void HeadlessHost::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
         platform_->AdvanceFrame();
         world_->Step(platform_->frameTime());
-        if (!options_.fast) {
+        if (options_.fast) {
+            // A fast run outpaces the network: while a request is out, give the backend a few
+            // milliseconds of real time per frame to answer, as a phone's frames would.
+            engine::net::HttpEngine* http = engine::net::Http::Engine();
+            if (http && http->InFlight() > 0) http->WaitForActivity(5);
+        } else {
             // Keep to real time so a watcher sees what a player would.
             ++pacedFrames_;
             auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/analytics/PliqAnalytics.h"
+#include "backend/core/PliqService.h"
 #include "engine/io/Inspector.h"
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
@@ -41,6 +43,19 @@ void NotificationManager::OnStart() {
     if (!configLoaded) LoadNotificationConfig();
     StartRoutine(CoRequestPermission());
     androidNotifications.RegisterNotificationChannel();
+    StartRoutine(CoReportOpening());
+}
+
+// The notification the player tapped to open the game, reported to the backend once its client
+// exists (it is made by the backend glue in the same start-up frames).
+engine::Routine NotificationManager::CoReportOpening() {
+    std::optional<engine::NotificationIntent> intent =
+        engine::LocalNotificationService::Current()->LastNotificationIntent();
+    if (!intent) co_return;
+    for (int frame = 0; frame < 600 && !backend::PliqService::GetInstance(); ++frame)
+        co_await engine::NextFrame();
+    backend::PliqAnalytics::NotificationLocalClickLog(intent->channelId, std::to_string(intent->id),
+                                                      intent->data, intent->title, intent->fireTime);
 }
 
 void NotificationManager::OnAppPause(bool paused) {

@@ -63,5 +63,6 @@ class NotificationManager : public PersistentSingleton<NotificationManager> {
 
   private:
     engine::Routine CoRequestPermission();
+    engine::Routine CoReportOpening();
     bool configLoaded = false;
 };

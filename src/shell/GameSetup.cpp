@@ -2,6 +2,7 @@
 
 #include "ads/inhouse/InhouseAdsScript.h"
 #include "audio/AudioController.h"
+#include "backend/analytics/BackendDump.h"
 #include "engine/core/World.h"
 #include "puzzle/board/PuzzleInspect.h"
 #include "shell/Scenes.h"
@@ -23,6 +24,7 @@ void GameSetup::Install(engine::World& world, const GameOptions& options) {
     RegisterTutorialDumpSection();
     RegisterStoryDumpSection();
     RegisterInhouseAdsScript();
+    backend::RegisterBackendDumpSection();
     world.scenes().Load("Bootstrap");
 }
 

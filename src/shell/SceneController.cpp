@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ads/AdsController.h"
 #include "engine/core/Object.h"
@@ -20,13 +22,19 @@ engine::Routine SceneController::CoLoad(std::string sceneName, bool showAOA) {
     if (isLoading) co_await engine::NextFrame();
     isLoading = true;
     auto& scenes = world().scenes();
-    std::string previous = scenes.Active() ? scenes.Active()->name() : std::string();
 
     auto overlay = scenes.LoadAsync(LOADING_SCENE, engine::LoadSceneMode::Additive);
     while (!overlay->isDone || engine::Time::timeScale() == 0) co_await engine::WaitRealtime(0.15f);
 
-    if (!previous.empty() && previous != LOADING_SCENE) {
-        auto unload = scenes.UnloadAsync(previous);
+    // Every scene but the overlay goes, not only the one that was active: a load asked for in the
+    // frame a scene was built (the store's first scene once the backend has already logged in)
+    // finds that scene not active yet, and left loaded it would go on with its own routines (the
+    // splash screen's way into the level) beside the new scene.
+    std::vector<std::string> leaving;
+    for (engine::Scene* s : scenes.Loaded())
+        if (s->name() != LOADING_SCENE) leaving.push_back(s->name());
+    for (const std::string& name : leaving) {
+        auto unload = scenes.UnloadAsync(name);
         while (!unload->isDone) co_await engine::WaitRealtime(0.15f);
     }
 

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "ads/ScriptedAdNetwork.h"
 #include "backend/AnalyticsFixture.h"
 #include "backend/analytics/DurationTables.h"
 #include "backend/analytics/PliqSessionTime.h"
+#include "backend/analytics/PliqTotalTimePlay.h"
 #include "backend/core/Constants.h"
 #include "engine/io/Log.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Network.h"
+#include "notifications/NotificationManager.h"
 
 using namespace backend;
 using testing_support::AnalyticsFixture;
@@ -284,4 +288,118 @@ TEST_F(AnalyticsTest, TaskDurationsReportTheTimeSinceStartAndDoneForgetsTheTask)
     Seconds(3);
     EXPECT_EQ(PliqTaskQuestDuration::Instance().GetTaskDuration("collect"), 3)
         << "a new start begins from zero";
+}
+
+namespace {
+
+// The session lengths the client reported, in order.
+std::vector<int> SessionTimes(const RecordingHttp& http) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < http.Count(); ++i) {
+        const std::string& url = http.Request(i).url;
+        std::size_t at = url.find("/api/analytic/log/sessiontime?duration=");
+        if (at != std::string::npos) out.push_back(std::stoi(url.substr(at + 39)));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AnalyticsTest, TheTimeAnAnnouncedAdKeepsTheAppInTheBackgroundCountsInTheNextSession) {
+    auto clock = std::make_shared<engine::FakeClock>(engine::DateTime(2025, 5, 5, 12, 0, 0));
+    engine::Clock::SetSource(clock);
+    auto network = std::make_shared<ads_test::ScriptedAdNetwork>();
+    engine::AdNetworkService::Install(network);
+    LoggedIn();
+    struct Case {
+        const char* what;
+        bool announced;
+        int reported;
+    };
+    for (const Case& c :
+         {Case{"an ad covering the app", true, 5 + 20}, Case{"a plain trip to the background", false, 5}}) {
+        Seconds(10);
+        if (c.announced)
+            for (auto* l : network->listeners)
+                l->OnAdDisplayed(network->Info(engine::AdFormat::Interstitial, "i"));
+        EXPECT_EQ(PliqSessionTime::Instance().isMarkApplicationPause, c.announced) << c.what;
+        world->SendAppPause(true);  // the session so far is reported
+        clock->Advance(engine::TimeSpan::FromSeconds(20));
+        Seconds(20);
+        world->SendAppPause(false);
+        if (c.announced) network->Hidden(engine::AdFormat::Interstitial, "i");
+        Seconds(5);
+        world->SendAppPause(true);
+        clock->Advance(engine::TimeSpan::FromSeconds(1));
+        world->SendAppPause(false);
+        auto reported = SessionTimes(*http);
+        ASSERT_GE(reported.size(), 2u);
+        EXPECT_EQ(reported.back(), c.reported) << c.what;
+    }
+    EXPECT_EQ(client->GetTotalTimePlay(), 10 + 5 + 10 + 5 + 20) << "play time counts the ad's 20 s too";
+    engine::AdNetworkService::Uninstall(network.get());
+}
+
+TEST_F(AnalyticsTest, OnlyFullScreenAdsInterruptAndAFailedDisplayEndsTheInterruption) {
+    auto network = std::make_shared<ads_test::ScriptedAdNetwork>();
+    engine::AdNetworkService::Install(network);
+    Started();
+    PliqSessionTime& session = PliqSessionTime::Instance();
+    auto displayed = [&](engine::AdFormat f) {
+        for (auto* l : network->listeners) l->OnAdDisplayed(network->Info(f, "u"));
+    };
+    displayed(engine::AdFormat::Banner);
+    EXPECT_FALSE(session.isMarkApplicationPause) << "a banner covers nothing";
+    displayed(engine::AdFormat::Rewarded);
+    EXPECT_TRUE(session.isMarkApplicationPause);
+    EXPECT_TRUE(PliqTotalTimePlay::Instance().isMarkApplicationPause);
+    network->DisplayFailed(engine::AdFormat::Rewarded, "u");
+    EXPECT_FALSE(session.isMarkApplicationPause);
+    displayed(engine::AdFormat::AppOpen);
+    EXPECT_TRUE(session.isMarkApplicationPause);
+    network->Hidden(engine::AdFormat::AppOpen, "u");
+    EXPECT_FALSE(session.isMarkApplicationPause);
+    engine::AdNetworkService::Uninstall(network.get());
+    Frames(1);
+    EXPECT_TRUE(network->listeners.empty()) << "the client follows the network installed now";
+}
+
+namespace {
+
+// A device that was opened by tapping a notification.
+class OpenedByNotification : public engine::LocalNotifications {
+  public:
+    bool Available() override { return true; }
+    void RegisterChannel(const engine::NotificationChannel&) override {}
+    bool Schedule(const engine::LocalNotification&) override { return true; }
+    void Cancel(int) override {}
+    void CancelAll() override {}
+    std::vector<engine::LocalNotification> Pending() override { return {}; }
+    void RequestPermission() override {}
+    engine::NotificationPermission Permission() override { return engine::NotificationPermission::Granted; }
+    std::optional<engine::NotificationIntent> LastNotificationIntent() override { return intent; }
+    std::optional<engine::NotificationIntent> intent;
+};
+
+}  // namespace
+
+TEST_F(AnalyticsTest, TheNotificationThatOpenedTheGameIsReportedOnce) {
+    auto device = std::make_shared<OpenedByNotification>();
+    device->intent = engine::NotificationIntent{"hexstack", 100, "lives", "Lives are full",
+                                                engine::DateTime(2025, 2, 3, 9, 0, 0)};
+    engine::LocalNotificationService::Install(device);
+    {
+        engine::World::BuildScope scope(*world);
+        world->Create("Notifications")->Add<NotificationManager>();
+    }
+    Started();
+    Frames(3);
+    ASSERT_EQ(Waiting(Q::SendNow), 1u);
+    const wire::EventItem& e = Queues().Waiting(Q::SendNow).front().item;
+    EXPECT_EQ(e.eventName(), "notification_local_click");
+    EXPECT_EQ(Value(e, "notificationId"), "100");
+    EXPECT_EQ(Value(e, "title"), "Lives are full");
+    EXPECT_EQ(Value(e, "pushTime"),
+              std::to_string((engine::DateTime(2025, 2, 3, 9, 0, 0) - engine::Clock::UtcOffset()).Ticks()));
+    engine::LocalNotificationService::Uninstall(device.get());
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "backend/analytics/AdInterruptionWatch.h"
 #include "backend/analytics/AnalyticsLinkReceiver.h"
 #include "backend/analytics/DurationTables.h"
 #include "backend/analytics/PliqAnalytics.h"
@@ -79,24 +80,36 @@ void PliqService::CreateService() {
     eventQueues_ = std::make_shared<PliqEventQueues>(*this);
     eventQueues_->Open(engine::Paths::PersistentDataPath());
     InstallAnalyticsLink(true);
+    adWatch_ = std::make_shared<AdInterruptionWatch>(*this);
     resolver_ = std::make_unique<wire::ResponseResolver>(GetResponseResolver());
     DomainHelper::SetDomain(environment);
 }
 
 void PliqService::OnStart() {
-    if (created_) PliqDurations::LoadAll();
+    if (!created_) return;
+    PliqDurations::LoadAll();
+    adWatch_->Follow();
 }
 
 void PliqService::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
     InstallAnalyticsLink(false);
+    adWatch_.reset();
 }
 
 PliqEventQueues& PliqService::EventQueues() {
     if (!eventQueues_) eventQueues_ = std::make_shared<PliqEventQueues>(*this);
     return *eventQueues_;
 }
+
+namespace {
+
+void SetSceneProperty(const std::string& scene) {
+    PliqUser::SetUserProperties({wire::Property{wire::PropertyPreset::scene, scene}});
+}
+
+}  // namespace
 
 void PliqService::OnAppPause(bool paused) {
     if (!created_) return;
@@ -105,11 +118,11 @@ void PliqService::OnAppPause(bool paused) {
     if (IsLoggedIn()) {
         if (paused) {
             PliqAnalytics::SessionTimeLog(IsNewUser);
-            PliqUser::SetUserProperty("scene", "");
+            SetSceneProperty("");
         } else {
             PliqSessionTime::Instance().Restart();
             engine::Scene* active = world().scenes().Active();
-            PliqUser::SetUserProperty("scene", active ? active->name() : "");
+            SetSceneProperty(active ? active->name() : "");
         }
     }
     if (paused && IsLoggedIn() && engine::Network::IsReachable() && IsAllowTracking) {
@@ -125,7 +138,7 @@ void PliqService::OnAppQuit() {
     if (!created_) return;
     PliqDurations::QuitAll();
     PliqAnalytics::SessionTimeLog(IsNewUser);
-    PliqUser::SetUserProperty("scene", "");
+    SetSceneProperty("");
     eventQueues_->Sync();
 }
 
@@ -145,6 +158,7 @@ int PliqService::GetTotalTimePlay() const {
 
 void PliqService::OnFrame() {
     // The fixed-rate tick of the engines the client was made for; ours is the frame.
+    if (adWatch_) adWatch_->Follow();
     float dt = engine::Time::deltaTime();
     timeSendScore += dt;
     if (Constants::DelaySendTimePlay > 0) {

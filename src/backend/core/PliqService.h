@@ -38,6 +38,7 @@
 
 namespace backend {
 
+class AdInterruptionWatch;
 class PliqEventQueues;
 
 using ErrorHandler = std::function<void(long long code, const std::string& message)>;
@@ -205,6 +206,7 @@ class PliqService : public engine::Component {
     bool paused_ = false;
     double foregroundSeconds_ = 0;  // behind TimeCount
     std::shared_ptr<PliqEventQueues> eventQueues_;
+    std::shared_ptr<AdInterruptionWatch> adWatch_;
     std::map<std::string, std::string> lastErrors_;
 };
 

@@ -17,6 +17,7 @@ void AddAllRoutes(Router& router, Database& db) {
     AddSendyRoutes(router, db);
     AddTimeRoutes(router, db);
     AddTesterRoutes(router, db);
+    AddAnalyticsRoutes(router, db);
 }
 
 }  // namespace devserver

@@ -20,5 +20,6 @@ void AddGiftCodeRoutes(Router& router, Database& db);     // gift codes
 void AddSendyRoutes(Router& router, Database& db);        // newsletter subscriptions
 void AddTimeRoutes(Router& router, Database& db);         // the server's clock
 void AddTesterRoutes(Router& router, Database& db);       // the tester upload
+void AddAnalyticsRoutes(Router& router, Database& db);    // event batches, session time; the stats command
 
 }  // namespace devserver

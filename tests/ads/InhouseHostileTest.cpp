@@ -86,7 +86,7 @@ TEST_F(InhouseHostile, NothingLeavesTheFolderNothingBrokenShowsNothingCrashes) {
         Run(1);
         Settle(20);
         for (const std::string& f : Tree()) {
-            bool ours = f == "prefs.json" || f == "adinhouse" ||
+            bool ours = f == "prefs.json" || f == "analytics-queue.journal" || f == "adinhouse" ||
                         std::regex_match(f, std::regex("adinhouse/[0-9a-f]{32}\\.(png|mp4)"));
             EXPECT_TRUE(ours) << "unexpected file " << f;
         }

@@ -13,7 +13,7 @@
 #include "shell/Constants.h"
 #include "shell/Helper.h"
 #include "tracking/BackendAnalyticsLink.h"
-#include "tracking/PliqController.h"
+#include "tracking/FirebaseServiceController.h"
 #include "tracking/TrackingController.h"
 
 namespace {
@@ -38,7 +38,7 @@ void AdsController::OnDestroy() {
 
 void AdsController::SetAdConfig() {
     bool remote = false;
-    std::string text = PliqController::GetConfig("AdsConfig", remote, "Json/");
+    std::string text = FirebaseServiceController::GetConfig("AdsConfig", remote, "Json/");
     std::string error;
     auto parsed = AdConfig::Parse(text, &error);
     if (!parsed && remote) {

@@ -15,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
-#include "tracking/PliqController.h"
+#include "tracking/FirebaseServiceController.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 constexpr int kNoVideoSortOrder = 1500;
 
 void ReadIds(MaxAdsController& max, AdmobController& second) {
-    std::string text = PliqController::GetConfig("AdUnitIds", "Json/");
+    std::string text = FirebaseServiceController::GetConfig("AdUnitIds", "Json/");
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object()) {
         engine::Log::Error("ads: Json/AdUnitIds cannot be read; the ad networks get no identifiers");

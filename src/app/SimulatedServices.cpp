@@ -6,11 +6,13 @@
 
 namespace hexstack::app {
 
-SimulatedServices::SimulatedServices(engine::World& world, const platform::SimulatedAdsOptions& ads)
+SimulatedServices::SimulatedServices(engine::World& world, const platform::SimulatedAdsOptions& ads,
+                                     const std::string& remoteConfigBase)
     : ads_(std::make_shared<platform::SimulatedAdNetwork>(world, ads)),
-      suite_(std::make_shared<platform::SimulatedAnalyticsSuite>()),
+      suite_(std::make_shared<platform::SimulatedAnalyticsSuite>(remoteConfigBase)),
       attribution_(std::make_shared<platform::SimulatedAttribution>()) {
     platform::RegisterSimulatedAdCommands();
+    platform::RegisterSimulatedMessagingCommands();
     engine::AdNetworkService::Install(ads_);
     engine::AnalyticsSuiteService::Install(suite_);
     engine::AttributionService::Install(attribution_);
@@ -28,7 +30,7 @@ platform::SimulatedAdsOptions SimulatedServices::AdsOptionsFor(const Options& op
 }
 
 SimulatedServices::SimulatedServices(engine::World& world, const Options& options)
-    : SimulatedServices(world, AdsOptionsFor(options)) {}
+    : SimulatedServices(world, AdsOptionsFor(options), options.backendUrl) {}
 
 SimulatedServices::~SimulatedServices() {
     ads_->Shutdown();

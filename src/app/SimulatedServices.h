@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "platform/desktop/SimulatedAds.h"
@@ -17,7 +18,9 @@ namespace hexstack::app {
 
 class SimulatedServices {
   public:
-    SimulatedServices(engine::World& world, const platform::SimulatedAdsOptions& ads);
+    // `remoteConfigBase`: the local server the suite fetches remote configuration from ("" none).
+    SimulatedServices(engine::World& world, const platform::SimulatedAdsOptions& ads,
+                      const std::string& remoteConfigBase = {});
     // With the network settings of --ads.
     SimulatedServices(engine::World& world, const Options& options);
     // --ads, with unnamed keys at their defaults; without --ads a headless run gets fill 0.

@@ -33,6 +33,8 @@
 #include "story/list/ButtonPlayStory.h"
 #include "story/screen/StoryController.h"
 #include "story/screen/StoryScreen.h"
+#include "tracking/FirebaseServiceController.h"
+#include "tracking/Log.h"
 #include "tracking/PliqController.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/UserIdleTimer.h"
@@ -53,7 +55,15 @@ const Color kCream = Color::FromRGBA8(0xFDF6E3FF);
 const Color kInk = Color::FromRGBA8(0x3B2F2FFF);
 
 // Sort orders of the screens: the HUD at the back, popups above, the loading overlay on top.
-enum SortOrder { kHome = 0, kHud = 10, kEnd = 20, kRewards = 30, kPopups = 40, kLoading = 1000 };
+enum SortOrder {
+    kHome = 0,
+    kHud = 10,
+    kEnd = 20,
+    kRewards = 30,
+    kPopups = 40,
+    kLoading = 1000,
+    kLogConsole = 3000
+};
 
 ui::Text* Label(Object* parent, const std::string& name, const std::string& text, float size, Vec2 anchorMin,
                 Vec2 anchorMax, Vec2 sizeDelta) {
@@ -90,6 +100,8 @@ void BuildBootstrap(World& w, Scene&) {
     services->Add<AudioController>();
     services->Add<NotificationManager>();
     services->Add<PliqController>();
+    services->Add<FirebaseServiceController>();
+    BuildLogConsole(nullptr, kLogConsole);
     services->Add<WeeklyQuestSystem>()->LoadContent();
     services->Add<DailyRewardSystem>()->LoadContent();
     // Lives come back at the pace the content sets (30 minutes each as shipped).

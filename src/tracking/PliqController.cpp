@@ -2,20 +2,30 @@
 
 #include "backend/core/DomainHelper.h"
 #include "backend/core/PliqCore.h"
+#include "backend/services/PliqApp.h"
+#include "backend/services/PliqUser.h"
 #include "backend/wire/JsonFields.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
 #include "engine/io/Resources.h"
 #include "engine/net/Http.h"
 #include "engine/platform/Attribution.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Network.h"
 #include "shell/GameSetup.h"
+#include "tracking/PliqUpdate.h"
+#include "tracking/TrackingController.h"
 
 namespace {
 
 constexpr const char* kStartupResource = "Json/PliqStartup";
+// Above the splash screen and the loading overlay: nothing else is on screen before the first scene.
+constexpr int kUpdateSortOrder = 1100;
+// Longer than the client's request time-out with its retries.
+constexpr float kUpdateAnswerLimitSeconds = 30.0f;
 
 // The start-up values: the client's settings and the records it reports for testers.
 struct PliqStartup {
@@ -128,41 +138,87 @@ bool PliqController::IsNetworkReachable() {
     return engine::Network::IsReachable();
 }
 
-// Retention marks each day's event as sent; setting them before a tracking receiver exists would
-// lose those events for good, so this waits for the receivers.
-void PliqController::LogRetention() {}
-
-// Without a backend client nothing can offer an update.
-void PliqController::CheckAppUpdate(std::function<void()> onPostpone, std::function<void()> onNoUpdate) {
-    (void)onPostpone;
-    if (onNoUpdate) onNoUpdate();
+void PliqController::LogRetention() {
+    TrackingController::TrackRetention();
 }
 
-namespace {
-
-// The remote-configuration value for a name; the suite that serves them arrives with the backend
-// glue, and until then nothing is remote.
-std::string RemoteConfigValue(const std::string& configName) {
-    (void)configName;
-    return {};
-}
-
-}  // namespace
-
-std::string PliqController::GetConfig(const std::string& configName, const std::string& defaultPath) {
-    bool isSuccess = false;
-    return GetConfig(configName, isSuccess, defaultPath);
-}
-
-std::string PliqController::GetConfig(const std::string& configName, bool& isSuccess,
-                                      const std::string& defaultPath) {
-    std::string remote = RemoteConfigValue(configName);
-    if (!remote.empty()) {
-        isSuccess = true;
-        return remote;
+// A question the backend cannot answer (an error, a timeout, an answer that does not read) counts as
+// "no update": the player is never kept off the game by a server fault.
+void PliqController::PliqUpdate(std::function<void()> onLaterUpdate, std::function<void()> noUpdate) {
+    if (!backend::PliqService::GetInstance()) {
+        if (noUpdate) noUpdate();
+        return;
     }
-    isSuccess = false;
-    auto packaged = engine::Resources::LoadText(defaultPath + configName);
-    if (!packaged) engine::Log::Warning("config: no packaged '" + defaultPath + configName + "'");
-    return packaged.value_or(std::string());
+    // Whichever answer comes first decides; a second never runs the start-up twice.
+    auto decided = std::make_shared<bool>(false);
+    auto goOn = [decided, noUpdate] {
+        if (*decided) return;
+        *decided = true;
+        if (noUpdate) noUpdate();
+    };
+    engine::Ref<PliqController> self(this);
+    backend::PliqApp::GetUpdate(
+        "en",
+        [self, decided, goOn, onLaterUpdate](const backend::wire::UpdateInfo& info) {
+            if (*decided) return;
+            PliqController* controller = self.get();
+            if (!controller) {
+                goOn();
+                return;
+            }
+            *decided = true;
+            controller->ShowUpdate(info.forceUpdate, info.link, info.message, onLaterUpdate);
+        },
+        goOn,
+        [goOn](long long code, const std::string& message) {
+            engine::Log::Warning("update: the check failed (" + std::to_string(code) + " " + message +
+                                 "); the game starts");
+            goOn();
+        });
+    // The client may drop the question without any answer (no login description); the start-up
+    // must not wait for it forever.
+    StartRoutine([](std::shared_ptr<bool> done, std::function<void()> fallBack) -> engine::Routine {
+        co_await engine::WaitRealtime(kUpdateAnswerLimitSeconds);
+        if (!*done) {
+            engine::Log::Warning("update: no answer to the update check; the game starts");
+            fallBack();
+        }
+    }(decided, goOn));
+}
+
+void PliqController::ShowUpdate(int forceUpdate, const std::string& link, const std::string& message,
+                                std::function<void()> onLaterUpdate) {
+    bool forced = forceUpdate == 1;
+    if (forceUpdate != 0 && forceUpdate != 1)
+        engine::Log::Warning("update: unknown forceUpdate " + std::to_string(forceUpdate) +
+                             "; the update is offered, not forced");
+    if (forced && link.empty()) {
+        engine::Log::Warning("update: a forced update without a link; it is offered instead");
+        forced = false;
+    }
+    engine::World::BuildScope scope(world());
+    engine::Object* root = popup ? popup(nullptr) : BuildPliqUpdate(nullptr, kUpdateSortOrder);
+    ::PliqUpdate* view = root ? root->Get<::PliqUpdate>() : nullptr;
+    if (!view) {
+        engine::Log::Error("update: the update popup cannot be built; the game goes on");
+        if (onLaterUpdate) onLaterUpdate();
+        return;
+    }
+    if (!message.empty()) view->SetMessage(message);
+    auto open = [link] {
+        if (link.empty() || !engine::UrlOpener::Get().Open(link))
+            engine::Log::Warning("update: nothing opened the store link '" + link + "'");
+    };
+    if (forced)
+        view->Setup(open);
+    else
+        view->Setup(open, std::move(onLaterUpdate));
+    view->Show();
+}
+
+void PliqController::SetFCMToken(const std::string& fcmToken) {
+    engine::Prefs::SetString(FcmTokenKey, fcmToken);
+    engine::Log::Info("Pliq: messaging token passed on");
+    backend::PliqUser::SetUserProperties(std::vector<backend::wire::Property>{
+        {backend::wire::PropertyPreset::fcmToken, backend::wire::Json(fcmToken)}});
 }

@@ -50,7 +50,10 @@ TEST_F(AdsScript, AppOpenAdOnTheFirstLoadIsClosedThroughItsButton) {
             "expect ads.loaded[2] app_open\n",
             "--ads fill=1,latency=0.5");
     ASSERT_EQ(r.code, 0) << r.output;
-    auto impressions = Lines("analytics-suite.jsonl");
+    // The suite also holds the start-up's user properties and the level's own events.
+    std::vector<nlohmann::json> impressions;
+    for (auto& j : Lines("analytics-suite.jsonl"))
+        if (j["type"] == "event" && j["name"] == "ad_impression") impressions.push_back(j);
     ASSERT_EQ(impressions.size(), 1u);
     EXPECT_EQ(impressions[0]["name"], "ad_impression");
     EXPECT_EQ(impressions[0]["parameters"]["ad_format"], "app_open");

@@ -31,8 +31,9 @@ class Screen {
     static inline float dpiScale_ = 1;
 };
 
-// Keys the game reacts to (the phone's back button arrives as Escape).
-enum class Key { Escape = 0, Enter = 1, Space = 2 };
+// Keys the game reacts to (the phone's back button arrives as Escape; Console, the key left of 1,
+// opens the testers' log console in --dev runs).
+enum class Key { Escape = 0, Enter = 1, Space = 2, Console = 3 };
 
 class Input {
   public:

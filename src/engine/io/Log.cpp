@@ -14,6 +14,7 @@ struct LogState {
     std::size_t capacity = 4096;
     LogLevel echo = LogLevel::Warning;
     bool echoInitialised = false;
+    unsigned long long written = 0;
 };
 LogState& State() {
     static LogState s;
@@ -56,6 +57,7 @@ void Log::Write(LogLevel level, std::string text) {
     }
     if (level >= s.echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
     s.ring.push_back({level, std::move(text), frame});
+    ++s.written;
     while (s.ring.size() > s.capacity) s.ring.pop_front();
 }
 
@@ -64,6 +66,11 @@ std::vector<LogEntry> Log::Recent(std::size_t max) {
     const auto& ring = State().ring;
     std::size_t start = ring.size() > max ? ring.size() - max : 0;
     return {ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end()};
+}
+
+unsigned long long Log::Written() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    return State().written;
 }
 
 void Log::Clear() {

@@ -34,6 +34,9 @@ class Log {
     // lowers it).
     static void SetEchoLevel(LogLevel level);
     static void SetCapacity(std::size_t entries);
+    // Entries written since the start of the process (Clear does not reset it); a reader that
+    // remembers it knows how many of Recent() are new.
+    static unsigned long long Written();
     // Counts entries whose text contains `needle` (tests use it to check "logged once").
     static int Count(const std::string& needle, LogLevel atLeast = LogLevel::Debug);
 

@@ -223,12 +223,15 @@ void RegisterInputScriptCommands() {
     });
     ScriptCommands::Register("key", "key NAME", [](ScriptHost& host, const ScriptLine& line) {
         if (line.args.size() != 2) return Usage("key NAME");
-        static const std::map<std::string, Key> kKeys{
-            {"Escape", Key::Escape}, {"Back", Key::Escape}, {"Enter", Key::Enter}, {"Space", Key::Space}};
+        static const std::map<std::string, Key> kKeys{{"Escape", Key::Escape},
+                                                      {"Back", Key::Escape},
+                                                      {"Enter", Key::Enter},
+                                                      {"Space", Key::Space},
+                                                      {"Console", Key::Console}};
         auto it = kKeys.find(line.args[1]);
         if (it == kKeys.end())
             return ScriptResult::Error("key: unknown key '" + line.args[1] +
-                                       "' (Escape, Back, Enter, Space)");
+                                       "' (Escape, Back, Enter, Space, Console)");
         host.world().input().KeyDown(it->second);
         host.RunFrames(1);
         return ScriptResult::Ok();

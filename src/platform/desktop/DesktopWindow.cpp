@@ -168,6 +168,9 @@ DesktopWindow::PumpResult DesktopWindow::Pump(engine::World& world, double waitS
                     case SDLK_SPACE:
                         input.KeyDown(engine::Key::Space);
                         break;
+                    case SDLK_BACKQUOTE:
+                        input.KeyDown(engine::Key::Console);
+                        break;
                     default:
                         break;
                 }

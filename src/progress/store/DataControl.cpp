@@ -90,8 +90,8 @@ engine::Routine DataControl::CoLoadFirstScene(std::string sceneName) {
         co_return;
     }
     // The callbacks may come from a popup long after this routine ended, so they hold only the name.
-    backend->CheckAppUpdate([sceneName] { LoadFirstScene(sceneName); },
-                            [sceneName] { LoadFirstScene(sceneName); });
+    backend->PliqUpdate([sceneName] { LoadFirstScene(sceneName); },
+                        [sceneName] { LoadFirstScene(sceneName); });
 }
 
 // --- the file ----------------------------------------------------------------------------------

@@ -59,10 +59,10 @@ void Booster::PayForUse(const std::string& key, int coins, const std::string& la
     if (!store) return;
     if (store->HasEnoughResource(key, 1)) {
         store->UseResource(key, 1, true);
-        TrackingController::SpendResourceLog(ItemValue{key, 1}, label, label);
+        TrackingController::SpendResourceLog(ItemValue{key, 1}, label);
         return;
     }
     store->UseResource(Constants::Item::COIN, coins, true);
-    TrackingController::SpendResourceLog(ItemValue{Constants::Item::COIN, coins}, label, label);
+    TrackingController::SpendResourceLog(ItemValue{Constants::Item::COIN, coins}, label);
     TrackingController::ReceiveResourceLog(ItemValue{key, 1}, "PlayGame", receiptDetail);
 }

@@ -207,7 +207,7 @@ void EndUI::Revive(bool isCoin) {
             return;
         }
         store->UseResource(Constants::Item::COIN, price, true);
-        TrackingController::SpendResourceLog(ItemValue{Constants::Item::COIN, price}, "Revive", "Revive");
+        TrackingController::SpendResourceLog(ItemValue{Constants::Item::COIN, price}, "Revive");
         if (GameController* game = GameController::Instance()) game->BreakPlatRevive(4);
         if (LevelControl* level = LevelControl::Instance()) level->numRevive += 1;
         BackToGame();

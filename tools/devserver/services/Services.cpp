@@ -18,6 +18,7 @@ void AddAllRoutes(Router& router, Database& db) {
     AddTimeRoutes(router, db);
     AddTesterRoutes(router, db);
     AddAnalyticsRoutes(router, db);
+    AddRemoteConfigRoutes(router, db);
 }
 
 }  // namespace devserver

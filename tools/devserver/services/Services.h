@@ -21,5 +21,6 @@ void AddSendyRoutes(Router& router, Database& db);        // newsletter subscrip
 void AddTimeRoutes(Router& router, Database& db);         // the server's clock
 void AddTesterRoutes(Router& router, Database& db);       // the tester upload
 void AddAnalyticsRoutes(Router& router, Database& db);    // event batches, session time; the stats command
+void AddRemoteConfigRoutes(Router& router, Database& db);  // the analytics suite's remote values
 
 }  // namespace devserver

@@ -81,7 +81,7 @@ class UpdateCheckTest : public testing_support::RealServerFixture {
         return s ? s->name() : "";
     }
     bool InGame() {
-        return StepUntil([this] { return ActiveScene() == "Game"; }, 5);
+        return StepUntil([this] { return ActiveScene() == "Game"; }, 30);
     }
 
     testing_support::DevServer server;

@@ -128,7 +128,6 @@ class TrackingTest : public testing_support::WorldTest {
         attribution = std::make_shared<platform::SimulatedAttribution>();
         engine::AttributionService::Install(attribution);
         backend = std::make_shared<BackendLines>();
-        BackendAnalyticsLink::Install(backend);
         TrackingController::currentStep = 0;
         PliqController::LoginSuccess = false;
         MessageManager::Ensure(*world);
@@ -137,6 +136,8 @@ class TrackingTest : public testing_support::WorldTest {
         world->Create("SceneController")->Add<SceneController>();
         // The backend glue first: the store logs retention through it when it loads.
         world->Create("Services")->Add<PliqController>();
+        // After the backend client, which installs its own receiver when it is made.
+        BackendAnalyticsLink::Install(backend);
         if (WithStore()) store = world->Create("DataControl")->Add<DataControl>();
     }
     // Without the store nothing loads the first scene after its second of waiting.

@@ -1,4 +1,4 @@
-// The backend client's receiver of the ad policy's analytics records (tracking/BackendAnalyticsLink):
+// The backend client's receiver of the game's analytics records (tracking/BackendAnalyticsLink):
 // each record becomes the PliqAnalytics event of the same name.
 #pragma once
 

@@ -8,7 +8,7 @@
 // loses that record alone and a torn last record (a crash mid-write) loses only itself. Every
 // record is one write() (the page cache keeps it through a killed process); Sync() makes it
 // durable against power loss, on pause and quit. Rewrite() replaces the file with the live events
-// (compaction: after loading, and once removed records outweigh the live ones).
+// (compaction: after loading, and once the file has grown past four times the queues' bound).
 #pragma once
 
 #include <cstddef>

@@ -203,13 +203,15 @@ void PliqEventQueues::Finished(int id, bool accepted) {
     if (done.queue == Batch && client_.IsLoggedIn()) SendEventQueue();
 }
 
-// Once the removed records outweigh the live ones three to one (and the file is no longer small),
-// the file is written again with the live events alone; with nothing live it is simply cut.
+// With nothing live the file is simply cut (at once, whatever its size). Otherwise it is written
+// again with the live events alone only once it has grown past four times the bound and the live
+// events are less than a quarter of it: rewriting costs the main thread a frame's worth of work, so
+// it is kept for the rare long offline stretch, and a queue draining online waits for the cut.
 void PliqEventQueues::MaybeCompact() {
     if (!journal_.IsOpen()) return;
     std::size_t file = journal_.FileBytes();
     bool empty = liveCount_ == 0 && file > 0;
-    if (!empty && (file < (512u << 10) || liveBytes_ * 4 > file)) return;
+    if (!empty && (file < 4 * maxBytes || liveBytes_ * 4 > file)) return;
     std::vector<const JournalEvent*> live;
     for (const auto& q : queues_)
         for (const JournalEvent& e : q) live.push_back(&e);

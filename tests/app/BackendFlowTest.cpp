@@ -3,8 +3,13 @@
 // level played to a win leaves its records on the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -69,4 +74,47 @@ TEST_F(BackendFlow, ALevelWonWithTheBackendLeavesItsSessionOnTheServer) {
     EXPECT_EQ(db.Number("SELECT count(*) FROM logins"), 1);
     EXPECT_EQ(db.Number("SELECT count(*) FROM session_times WHERE duration >= 25 AND is_first = 1"), 1)
         << "the session up to the pause, the first of this installation";
+
+    // The level's own records, in the order the game logged them (the server-adjusted time of each):
+    // the first-time funnel's steps one after another, the level's start before its win, and the
+    // win's payout with the win.
+    struct Record {
+        unsigned long long at;
+        std::string name;
+        std::map<std::string, std::string> params;
+    };
+    std::vector<Record> records;
+    for (const auto& row : db.Rows("SELECT name, params FROM analytics_events ORDER BY id")) {
+        Record r{0, row.at("name").value_or(""), {}};
+        for (const auto& pair : nlohmann::json::parse(row.at("params").value_or("[]")))
+            r.params[pair[0].get<std::string>()] = pair[1].get<std::string>();
+        r.at = std::stoull(r.params["utcTime"]);
+        records.push_back(std::move(r));
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.at < b.at; });
+    std::vector<std::string> funnel, level;
+    unsigned long long startAt = 0, winAt = 0;
+    int payouts = 0;
+    for (const Record& r : records) {
+        auto p = r.params;
+        if (r.name == "funnel_log" && p["funnelName"] == "FTUE")
+            funnel.push_back(p["priority"] + " " + p["actionName"]);
+        if (r.name == "level_log" && p["currentLevel"] == "1") {
+            level.push_back(p["levelStatus"]);
+            (p["levelStatus"] == "start" ? startAt : winAt) = r.at;
+        }
+        if (r.name == "resource_log" && p["currency"] == "c_1" && p["source"] == "PlayGame" &&
+            p["sourceDetail"] == "WinLevel") {
+            ++payouts;
+            EXPECT_EQ(r.at, winAt) << "the payout goes with the win";
+            EXPECT_EQ(p["amount"], "5");
+        }
+    }
+    // Five drops deal one new set, so the funnel stops at its first refill (the second one, step 4,
+    // never comes, and a step out of turn is never sent).
+    EXPECT_EQ(funnel, (std::vector<std::string>{"1 LoadingScene", "2 TutLevel1", "3 Refill1"}));
+    EXPECT_EQ(level, (std::vector<std::string>{"start", "win"}));
+    EXPECT_LT(startAt, winAt);
+    EXPECT_EQ(payouts, 1);
 }

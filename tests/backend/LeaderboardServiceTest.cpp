@@ -15,46 +15,12 @@
 using namespace backend;
 using nlohmann::json;
 using testing_support::ServiceSuiteFixture;
+using Outcome = testing_support::ServiceOutcome;
 
 namespace {
 
-struct Outcome {
-    bool done = false, ok = false;
-    long long code = 0;
-    std::string message;
-};
-
 class Leaderboards : public ServiceSuiteFixture {
   protected:
-    template <class Op>
-    Outcome Confirm(Op op) {
-        auto r = std::make_shared<Outcome>();
-        op([r] { r->done = r->ok = true; },
-           [r](long long code, const std::string& m) {
-               r->done = true;
-               r->code = code;
-               r->message = m;
-           });
-        Wait([&] { return r->done; });
-        return *r;
-    }
-    // Runs an operation with a result callback; the outcome and the result.
-    template <class T, class Op>
-    std::pair<Outcome, T> Fetch(Op op) {
-        auto r = std::make_shared<std::pair<Outcome, T>>();
-        op(
-            [r](const T& value) {
-                r->first.done = r->first.ok = true;
-                r->second = value;
-            },
-            [r](long long code, const std::string& m) {
-                r->first.done = true;
-                r->first.code = code;
-                r->first.message = m;
-            });
-        Wait([&] { return r->first.done; });
-        return *r;
-    }
     // An event file with times from the server's clock on.
     void SeedEvent(const std::string& command, json event, int64_t endsIn, int64_t claimFor) {
         int64_t now = ServerTicks();

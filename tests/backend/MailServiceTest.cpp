@@ -17,14 +17,9 @@
 using namespace backend;
 using nlohmann::json;
 using testing_support::ServiceSuiteFixture;
+using Result = testing_support::ServiceOutcome;
 
 namespace {
-
-struct Result {
-    bool done = false, ok = false;
-    long long code = 0;
-    std::string message;
-};
 
 class MailService : public ServiceSuiteFixture {
   protected:
@@ -70,18 +65,6 @@ class MailService : public ServiceSuiteFixture {
         PliqMailBox::GetMailCount([&](long long c) { n = c; }, {});
         Wait([&] { return n >= 0; });
         return n;
-    }
-    template <class Op>
-    Result Confirm(Op op) {
-        auto r = std::make_shared<Result>();
-        op([r] { r->done = r->ok = true; },
-           [r](long long code, const std::string& m) {
-               r->done = true;
-               r->code = code;
-               r->message = m;
-           });
-        Wait([&] { return r->done; });
-        return *r;
     }
     const wire::MailBoxItem* Titled(const std::vector<wire::MailBoxItem>& mails, const std::string& title) {
         for (const auto& m : mails)

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/RealServerFixture.h"
@@ -17,6 +18,13 @@
 #include "support/RunCommand.h"
 
 namespace testing_support {
+
+// How an operation with success and error callbacks ended.
+struct ServiceOutcome {
+    bool done = false, ok = false;
+    long long code = 0;
+    std::string message;
+};
 
 class ServiceSuiteFixture : public RealServerFixture {
   public:
@@ -42,6 +50,37 @@ class ServiceSuiteFixture : public RealServerFixture {
     }
 
     DevServer& Server() { return *server_; }
+
+    // Runs an operation with a success and an error callback until one is called; how it ended.
+    template <class Op>
+    ServiceOutcome Confirm(Op op) {
+        auto r = std::make_shared<ServiceOutcome>();
+        op([r] { r->done = r->ok = true; },
+           [r](long long code, const std::string& m) {
+               r->done = true;
+               r->code = code;
+               r->message = m;
+           });
+        Wait([&] { return r->done; });
+        return *r;
+    }
+    // Runs an operation with a result callback; the outcome and the result.
+    template <class T, class Op>
+    std::pair<ServiceOutcome, T> Fetch(Op op) {
+        auto r = std::make_shared<std::pair<ServiceOutcome, T>>();
+        op(
+            [r](const T& value) {
+                r->first.done = r->first.ok = true;
+                r->second = value;
+            },
+            [r](long long code, const std::string& m) {
+                r->first.done = true;
+                r->first.code = code;
+                r->first.message = m;
+            });
+        Wait([&] { return r->first.done; });
+        return *r;
+    }
 
     // A client at the suite's server, logged in as this test's user.
     void LogIn() {

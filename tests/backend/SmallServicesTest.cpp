@@ -14,6 +14,7 @@
 using namespace backend;
 using nlohmann::json;
 using testing_support::ServiceSuiteFixture;
+using Outcome = testing_support::ServiceOutcome;
 
 namespace {
 
@@ -37,23 +38,6 @@ class SmallServices : public ServiceSuiteFixture {
             });
         Wait([&] { return g->done; });
         return *g;
-    }
-    struct Outcome {
-        bool done = false, ok = false;
-        long long code = 0;
-        std::string message;
-    };
-    template <class Op>
-    Outcome Confirm(Op op) {
-        auto r = std::make_shared<Outcome>();
-        op([r] { r->done = r->ok = true; },
-           [r](long long code, const std::string& m) {
-               r->done = true;
-               r->code = code;
-               r->message = m;
-           });
-        Wait([&] { return r->done; });
-        return *r;
     }
     std::string Other(const std::string& device) {
         std::string before = client->UserId;
